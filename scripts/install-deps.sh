@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, and only those
+# that are missing, so running it twice costs nothing. Root uses apt-get directly,
+# anyone else goes through sudo.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config          # the tool chain
+  qt6-base-dev libgif-dev                   # the window, PNG output through Qt, GIF through giflib
+  libgtest-dev libbenchmark-dev             # tests and benchmarks
+  locales                                   # de_DE.UTF-8 for the decimal-separator tests
+  xvfb xauth xdotool icewm x11-utils imagemagick  # the real X server test and run.sh's screenshot
+  qt6ct                                     # a real colour scheme for the clash test
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The German decimal separator is only testable with a German locale on the machine.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ -f /etc/locale.gen ]; then
+    as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null || echo "warning: could not generate de_DE.UTF-8; its tests will be skipped" >&2
+  fi
+fi

@@ -1,0 +1,226 @@
+// Whole frames: corner projection, vertical edges, outline and face colouring.
+#include "FrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr TColor Bg = FrameFixture::Background;
+constexpr TColor Black = Scene::EdgeColor;
+
+// The colour that side face k (0 right, 1 front, 2 left, 3 back) shows in quarter turn q:
+// each body face keeps its colour while the corner indices move on by one per quarter turn.
+TColor faceColour(int k, int q)
+{
+    constexpr TColor body[4] = {Scene::Aqua, Scene::Lime, Scene::Yellow, Scene::Orange};
+    return body[((k - q) % 4 + 4) % 4];
+}
+
+struct CornerRow {
+    float angle;
+    std::array<Point, 4> corners;
+};
+
+class CornerTable : public ::testing::TestWithParam<CornerRow> {};
+
+TEST_P(CornerTable, ProjectsAllFourCornersAndHangsTheVisibleEdges)
+{
+    const CornerRow &row = GetParam();
+    FrameFixture f;
+    f.draw(row.angle, 0, false);
+    EXPECT_EQ(f.corners, row.corners);
+
+    // Each corner whose parameter lies in [7.5, 52.5] has its vertical edge: PrismHeight
+    // pixels from the corner down. The hidden one has none, unless another edge shares its
+    // column.
+    for (int k = 0; k < 4; ++k) {
+        const float a = row.angle + 15.0f * float(k);
+        const Point p = row.corners[std::size_t(k)];
+        const bool visible = a >= 7.5f && a <= 52.5f;
+        if (visible) {
+            for (int y = p.y; y < p.y + 100; ++y) {
+                ASSERT_EQ(f.at(p.x, y), Black) << "corner " << k << " row " << y;
+            }
+        } else {
+            const bool shared = std::any_of(row.corners.begin(), row.corners.end(),
+                                            [&](Point o) { return o.x == p.x && o.y != p.y; });
+            if (!shared) {
+                EXPECT_NE(f.at(p.x, p.y + 50), Black) << "hidden edge of corner " << k << " was drawn";
+            }
+        }
+    }
+
+    // The same corners in the see-through view, with all four edges drawn.
+    f.draw(row.angle, 0, true);
+    EXPECT_EQ(f.corners, row.corners);
+    for (const Point &p : row.corners) {
+        for (int y = p.y; y < p.y + 100; ++y)
+            ASSERT_EQ(f.at(p.x, y), Black);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwentyAngles, CornerTable,
+    ::testing::Values(CornerRow{0.0f, {{{69, 0}, {140, 23}, {69, 45}, {0, 22}}}},
+                      CornerRow{0.75f, {{{75, 0}, {139, 24}, {64, 45}, {0, 21}}}},
+                      CornerRow{1.5f, {{{80, 0}, {139, 26}, {59, 45}, {0, 19}}}},
+                      CornerRow{2.25f, {{{86, 0}, {138, 28}, {53, 45}, {1, 17}}}},
+                      CornerRow{3.0f, {{{91, 1}, {136, 30}, {48, 44}, {3, 15}}}},
+                      CornerRow{3.75f, {{{96, 1}, {134, 31}, {43, 44}, {5, 14}}}},
+                      CornerRow{4.5f, {{{101, 2}, {132, 33}, {38, 43}, {7, 12}}}},
+                      CornerRow{5.25f, {{{106, 3}, {129, 35}, {33, 42}, {10, 10}}}},
+                      CornerRow{6.0f, {{{111, 4}, {126, 36}, {28, 41}, {13, 9}}}},
+                      CornerRow{6.75f, {{{115, 5}, {123, 37}, {24, 40}, {16, 8}}}},
+                      CornerRow{7.5f, {{{119, 6}, {119, 39}, {20, 39}, {20, 6}}}},
+                      CornerRow{8.25f, {{{123, 8}, {115, 40}, {16, 37}, {24, 5}}}},
+                      CornerRow{9.0f, {{{126, 9}, {111, 41}, {13, 36}, {28, 4}}}},
+                      CornerRow{9.75f, {{{129, 10}, {106, 42}, {10, 35}, {33, 3}}}},
+                      CornerRow{10.5f, {{{132, 12}, {101, 43}, {7, 33}, {38, 2}}}},
+                      CornerRow{11.25f, {{{134, 14}, {96, 44}, {5, 31}, {43, 1}}}},
+                      CornerRow{12.0f, {{{136, 15}, {91, 44}, {3, 30}, {48, 1}}}},
+                      CornerRow{12.75f, {{{138, 17}, {86, 45}, {1, 28}, {53, 0}}}},
+                      CornerRow{13.5f, {{{139, 19}, {80, 45}, {0, 26}, {59, 0}}}},
+                      CornerRow{14.25f, {{{139, 21}, {75, 45}, {0, 24}, {64, 0}}}}));
+
+// The stored pi/2 is a hair above the real one, and truncation turns that hair into a
+// whole pixel at the back, the front and the left end. Rounding, single-precision
+// arithmetic or double-precision pi would each put these corners at (70, 0), (70, 46)
+// and (0, 23).
+TEST(QuarterPoints, ComeOutOfTheStoredConstantsByTruncation)
+{
+    FrameFixture f;
+    for (int q = 0; q < 4; ++q) {
+        f.draw(0.0f, q, false);
+        EXPECT_EQ(f.corners, (std::array<Point, 4>{{{69, 0}, {140, 23}, {69, 45}, {0, 22}}}));
+    }
+}
+
+TEST(FirstFrame, MatchesItsPinnedPixels)
+{
+    FrameFixture f; // config leaves a fresh all-background surface; draw onto it directly
+    Zeichnen(f.scene, &f.corners);
+    EXPECT_EQ(f.corners, (std::array<Point, 4>{{{69, 0}, {140, 23}, {69, 45}, {0, 22}}}));
+
+    for (int y = 23; y <= 122; ++y)
+        EXPECT_EQ(f.at(140, y), Black) << y;
+    for (int y = 45; y <= 144; ++y)
+        EXPECT_EQ(f.at(69, y), Black) << y;
+    for (int y = 22; y <= 121; ++y)
+        EXPECT_EQ(f.at(0, y), Black) << y;
+    // P0's edge is hidden: its column is top face above the front corner.
+    for (int y = 3; y <= 40; ++y)
+        EXPECT_EQ(f.at(69, y), Scene::TopColor) << y;
+
+    EXPECT_EQ(f.at(70, 47), Scene::Lime);   // face 1, right of the front edge
+    EXPECT_EQ(f.at(1, 47), Scene::Yellow);  // face 2
+    EXPECT_EQ(f.at(70, 23), Scene::TopColor);
+    EXPECT_EQ(f.at(139, 100), Scene::Lime);
+    EXPECT_EQ(f.at(68, 140), Scene::Yellow);
+    // Whatever lies outside the prism is untouched, and nothing inside is left unfilled.
+    for (Point p : {Point{0, 0}, Point{140, 0}, Point{0, 145}, Point{140, 145}, Point{20, 2}, Point{130, 130}})
+        EXPECT_EQ(f.at(p.x, p.y), Bg) << p.x << "," << p.y;
+    EXPECT_EQ(f.enclosedBackgroundPixels(), 0);
+    std::set<TColor> colours(f.bitmap().pixels().begin(), f.bitmap().pixels().end());
+    EXPECT_EQ(colours, (std::set<TColor>{Bg, Black, Scene::Lime, Scene::Yellow, Scene::TopColor}));
+}
+
+// At 7.5 the side faces left and right are seen edge-on, so only the front is filled.
+TEST(EdgeOn, OnlyTheFrontFaceIsFilledInEveryQuarterTurn)
+{
+    const TColor front[4] = {Scene::Lime, Scene::Aqua, Scene::Orange, Scene::Yellow};
+    for (int q = 0; q < 4; ++q) {
+        FrameFixture f;
+        f.draw(7.5f, q, false);
+        EXPECT_EQ(f.at(21, 47), front[q]) << q;
+        EXPECT_EQ(f.coloursAlongRow(70), (std::vector<TColor>{Bg, front[q], Bg})) << q;
+        EXPECT_EQ(f.at(70, 23), Scene::TopColor);
+        EXPECT_EQ(f.enclosedBackgroundPixels(), 0);
+    }
+}
+
+TEST(SideFaces, RightFaceAppearsFrom8Point25AndLeftFaceLastsTo6Point75)
+{
+    for (int q = 0; q < 4; ++q) {
+        FrameFixture f;
+        f.draw(8.25f, q, false);
+        EXPECT_EQ(f.at(116, 47), faceColour(0, q)) << q;
+        f.draw(6.75f, q, false);
+        EXPECT_EQ(f.at(17, 47), faceColour(2, q)) << q;
+    }
+}
+
+TEST(SideFaces, AnUnknownQuarterTurnFillsOnlyTheTop)
+{
+    FrameFixture f;
+    f.draw(3.0f, 5, false);
+    std::set<TColor> colours(f.bitmap().pixels().begin(), f.bitmap().pixels().end());
+    EXPECT_EQ(colours, (std::set<TColor>{Bg, Black, Scene::TopColor}));
+}
+
+// Eighty ticks from the first frame, exactly as the timer drives them.
+class WholeTurn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WholeTurn, EveryFrameShowsTheRightFacesInTheirBodyColours)
+{
+    const bool seeThrough = GetParam();
+    FrameFixture f;
+    f.scene.SeeThrough = seeThrough;
+    Zeichnen(f.scene);
+    for (int n = 1; n <= 80; ++n) {
+        renderTick(f.scene);
+        const int q = (n / 20) % 4;
+        const float angle = 0.75f * float(n % 20);
+        ASSERT_EQ(f.scene.QuarterTurn, q);
+        ASSERT_EQ(f.scene.Angle, angle);
+
+        Zeichnen(f.scene, &f.corners); // again, only to learn the corners; it changes no pixel
+        int minX = 140, maxX = 0;
+        for (Point p : f.corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+        }
+        const std::set<TColor> colours(f.bitmap().pixels().begin(), f.bitmap().pixels().end());
+        if (seeThrough) {
+            ASSERT_EQ(colours, (std::set<TColor>{Bg, Black})) << "tick " << n;
+            continue;
+        }
+        std::vector<TColor> expected;
+        if (minX > 0)
+            expected.push_back(Bg);
+        if (angle < 7.5f)
+            expected.push_back(faceColour(2, q));
+        expected.push_back(faceColour(1, q));
+        if (angle > 7.5f)
+            expected.push_back(faceColour(0, q));
+        if (maxX < 140)
+            expected.push_back(Bg);
+        ASSERT_EQ(f.coloursAlongRow(70), expected) << "tick " << n;
+        ASSERT_EQ(f.at(f.scene.CenterX, f.scene.CenterY), Scene::TopColor) << "tick " << n;
+        ASSERT_EQ(f.enclosedBackgroundPixels(), 0) << "tick " << n;
+        ASSERT_FALSE(colours.count(faceColour(3, q))) << "the back face shows at tick " << n;
+        for (int x = 0; x < 141; ++x)
+            ASSERT_EQ(f.at(x, 145), Bg) << "a fill reached the background at tick " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothViews, WholeTurn, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "SeeThrough" : "Solid"; });
+
+TEST(Ticks, AngleAndQuarterTurnFollowTheTickCount)
+{
+    FrameFixture f;
+    for (long long n = 1; n <= 400; ++n) {
+        renderTick(f.scene);
+        ASSERT_EQ(f.scene.Angle, 0.75f * float(n % 20)) << n;
+        ASSERT_EQ(f.scene.QuarterTurn, (n / 20) % 4) << n;
+        Scene sought = f.scene;
+        seekTick(sought, n);
+        ASSERT_EQ(sought.Angle, f.scene.Angle);
+        ASSERT_EQ(sought.QuarterTurn, f.scene.QuarterTurn);
+    }
+}
+
+} // namespace
