@@ -1,0 +1,89 @@
+// Animated GIF output: one global palette built from the colours the frames use, a
+// NETSCAPE2.0 block so viewers loop forever, and a fixed delay per frame.
+#include "GifWriter.h"
+
+#include <gif_lib.h>
+
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+std::string gifError(int code)
+{
+    const char *text = GifErrorString(code);
+    return text ? text : "unknown giflib error";
+}
+
+} // namespace
+
+std::string writeAnimatedGif(const std::string &path, const GifFrames &gif)
+{
+    std::map<TColor, int> index;
+    for (const auto &frame : gif.frames)
+        for (TColor c : frame)
+            index.emplace(c, 0);
+    if (index.size() > 256)
+        return "the frames use more than 256 colours";
+    int colourCount = 2;
+    while (colourCount < int(index.size()))
+        colourCount *= 2;
+    ColorMapObject *palette = GifMakeMapObject(colourCount, nullptr);
+    if (!palette)
+        return "out of memory";
+    int next = 0;
+    for (auto &[colour, slot] : index) {
+        slot = next;
+        palette->Colors[next++] = {redOf(colour), greenOf(colour), blueOf(colour)};
+    }
+
+    // Write next to the target and rename at the end, so that a failure leaves nothing.
+    const std::string temporary = path + ".partial";
+    int error = 0;
+    GifFileType *file = EGifOpenFileName(temporary.c_str(), false, &error);
+    if (!file) {
+        GifFreeMapObject(palette);
+        return gifError(error);
+    }
+    EGifSetGifVersion(file, true);
+
+    bool ok = EGifPutScreenDesc(file, gif.width, gif.height, 8, 0, palette) == GIF_OK;
+    const GifByteType loop[] = {1, 0, 0}; // sub-block 1: repeat count 0, forever
+    ok = ok && EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_OK
+        && EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_OK
+        && EGifPutExtensionBlock(file, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(file) == GIF_OK;
+
+    std::vector<GifPixelType> row(std::size_t(gif.width));
+    for (const auto &frame : gif.frames) {
+        if (!ok)
+            break;
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = gif.delayHundredths;
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK
+            && EGifPutImageDesc(file, 0, 0, gif.width, gif.height, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < gif.height; ++y) {
+            for (int x = 0; x < gif.width; ++x)
+                row[std::size_t(x)] = GifPixelType(index[frame[std::size_t(y * gif.width + x)]]);
+            ok = EGifPutLine(file, row.data(), gif.width) == GIF_OK;
+        }
+    }
+    const std::string failure = ok ? std::string() : gifError(file->Error);
+    if (EGifCloseFile(file, &error) != GIF_OK && ok) {
+        ok = false;
+    }
+    GifFreeMapObject(palette);
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return failure.empty() ? gifError(error) : failure;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return "cannot rename " + temporary + " to " + path;
+    }
+    return {};
+}

@@ -1,0 +1,160 @@
+// The frame tool, run as a user runs it: its files, its messages and its exit codes.
+#include "Unit1/Scene.h"
+#include "platform/QtColor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList &args)
+{
+    QProcess p;
+    p.start(PRISM_FRAMES_PATH, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The core's own frame after n ticks, in the given view, on the given window colour.
+std::vector<TColor> coreFrame(int n, bool seeThrough, TColor background)
+{
+    Picture picture;
+    Scene scene;
+    scene.Image = &picture;
+    config(scene, background);
+    scene.SeeThrough = seeThrough;
+    Zeichnen(scene);
+    for (int i = 0; i < n; ++i)
+        renderTick(scene);
+    return picture.bitmap().pixels();
+}
+
+void expectImageIsFrame(const QImage &image, int n, bool seeThrough, TColor background)
+{
+    ASSERT_EQ(image.size(), QSize(141, 146));
+    const auto frame = coreFrame(n, seeThrough, background);
+    for (int y = 0; y < 146; ++y)
+        for (int x = 0; x < 141; ++x)
+            ASSERT_EQ(image.pixel(x, y), toQRgb(frame[std::size_t(y * 141 + x)]))
+                << "frame " << n << " pixel " << x << "," << y;
+}
+
+TEST(PrismFrames, WritesEveryFrameOfATurnInBothViewsWithTheExactPixels)
+{
+    QTemporaryDir dir;
+    const ToolRun r = runTool({"--out", dir.filePath("frames"), "--background", "D4D0C8"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList files = QDir(dir.filePath("frames")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files.size(), 160);
+    EXPECT_TRUE(files.contains("solid-00.png"));
+    EXPECT_TRUE(files.contains("see-through-79.png"));
+    for (int n : {0, 9, 10, 30, 47, 79}) {
+        for (bool seeThrough : {false, true}) {
+            const QString name = QString("%1-%2.png").arg(seeThrough ? "see-through" : "solid").arg(n, 2, 10, QChar('0'));
+            QImage image(dir.filePath("frames/" + name));
+            EXPECT_FALSE(image.hasAlphaChannel());
+            expectImageIsFrame(image, n, seeThrough, rgbColor(0xD4, 0xD0, 0xC8));
+        }
+    }
+}
+
+TEST(PrismFrames, WritesALoopingGifOfEightyFramesAtOneTickEach)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("turn.gif");
+    const ToolRun r = runTool({"--gif", path, "--view", "see-through"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QImageReader reader(path);
+    int frames = 0;
+    QImage image;
+    while (reader.read(&image)) {
+        if (frames == 0 || frames == 79)
+            expectImageIsFrame(image.convertToFormat(QImage::Format_RGB32), frames, true, rgbColor(0xF0, 0xF0, 0xF0));
+        ++frames;
+        EXPECT_EQ(reader.nextImageDelay(), 20);
+    }
+    // Qt's reader may not be built with GIF support; the byte-level checks hold regardless.
+    if (frames > 0) {
+        EXPECT_EQ(frames, 80);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("GIF89a"));
+    EXPECT_TRUE(bytes.contains(QByteArray("NETSCAPE2.0\x03\x01\x00\x00", 16)));
+    EXPECT_EQ(bytes.count(QByteArray("\x21\xF9\x04\x04\x02\x00", 6)), 80); // 80 control blocks: keep the frame, 2/100 s
+}
+
+TEST(PrismFrames, AClashingBackgroundGivesTheGermanMessageAndExitCode1)
+{
+    QTemporaryDir dir;
+    const ToolRun r = runTool({"--gif", dir.filePath("x.gif"), "--background", "00ffff"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!\n");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+struct BadCall {
+    const char *name;
+    QStringList args;
+    QString mentions;
+};
+
+class PrismFramesRefuses : public ::testing::TestWithParam<BadCall> {};
+
+TEST_P(PrismFramesRefuses, WithOneLineAndNothingWritten)
+{
+    QTemporaryDir dir;
+    QStringList args;
+    for (const QString &a : GetParam().args)
+        args << QString(a).replace("TMP", dir.path());
+    const ToolRun r = runTool(args);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(GetParam().mentions)) << r.err.toStdString();
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCalls, PrismFramesRefuses,
+    ::testing::Values(BadCall{"UnknownOption", {"--bogus"}, "bogus"}, BadCall{"NoOutput", {}, "nothing to do"},
+                      BadCall{"UnknownView", {"--gif", "TMP/a.gif", "--view", "sideways"}, "sideways"},
+                      BadCall{"ShortColour", {"--gif", "TMP/a.gif", "--background", "12345"}, "RRGGBB"},
+                      BadCall{"NotHex", {"--gif", "TMP/a.gif", "--background", "GG0000"}, "RRGGBB"},
+                      BadCall{"MissingFolder", {"--gif", "TMP/missing/a.gif"}, "cannot write"},
+                      BadCall{"StrayArgument", {"--gif", "TMP/a.gif", "stray"}, "stray"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PrismFrames, RefusesAnOutPathThatIsAFile)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("plain"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ToolRun r = runTool({"--out", dir.filePath("plain")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("not a directory"));
+}
+
+TEST(PrismFrames, HelpDescribesTheOptions)
+{
+    const ToolRun r = runTool({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char *option : {"--out", "--gif", "--view", "--background"})
+        EXPECT_TRUE(r.out.contains(option)) << option;
+}
+
+} // namespace
