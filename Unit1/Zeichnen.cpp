@@ -4,6 +4,7 @@
 #include "Scene.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -59,6 +60,40 @@ bool holds(When when, float angle)
     return false;
 }
 
+// Extended-precision sine and cosine cost more than all of a see-through frame's lines.
+// A corner's position depends on nothing but its parameter and the fixed scene values,
+// and the animation revisits the same 80 parameters every turn, so results are kept in a
+// small direct-mapped table, keyed by the exact bits of every input.
+class ProjectionMemo {
+public:
+    struct Key {
+        std::uint32_t a, angleUnit, phaseOffset;
+        std::int32_t width, height, centerX, centerY;
+        bool operator==(const Key &) const = default;
+    };
+    static Key keyOf(const Scene &scene, float a)
+    {
+        return {std::bit_cast<std::uint32_t>(a), std::bit_cast<std::uint32_t>(scene.AngleUnit),
+                std::bit_cast<std::uint32_t>(scene.PhaseOffset), scene.EllipseWidth, scene.EllipseHeight,
+                scene.CenterX, scene.CenterY};
+    }
+    const Point *find(const Key &key) const
+    {
+        const Entry &e = m_entries[slotOf(key)];
+        return e.used && e.key == key ? &e.point : nullptr;
+    }
+    void store(const Key &key, Point point) { m_entries[slotOf(key)] = {key, point, true}; }
+
+private:
+    struct Entry {
+        Key key{};
+        Point point{};
+        bool used = false;
+    };
+    static std::size_t slotOf(const Key &key) { return (key.a * 2654435761u) >> 24; } // 256 slots
+    std::array<Entry, 256> m_entries{};
+};
+
 } // namespace
 
 void Zeichnen(Scene &scene, std::array<Point, 4> *cornersSeen)
@@ -81,8 +116,13 @@ void Zeichnen(Scene &scene, std::array<Point, 4> *cornersSeen)
         return static_cast<std::int32_t>(std::sin(theta) * r + scene.CenterY);
     };
     auto ProjectCorner = [&](float a) -> Point {
+        thread_local ProjectionMemo memo;
+        const ProjectionMemo::Key key = ProjectionMemo::keyOf(scene, a);
+        if (const Point *known = memo.find(key))
+            return *known;
         const std::int32_t x = ProjectX(a, static_cast<float>(scene.EllipseWidth));
         const std::int32_t y = ProjectY(a, static_cast<float>(scene.EllipseHeight));
+        memo.store(key, {x, y});
         return {x, y};
     };
     auto PlaceCorner = [&](int k, float a) {

@@ -6,16 +6,72 @@
 
 #include <algorithm>
 #include <cstdlib>
+#ifdef __SSE2__
+#include <immintrin.h> // several pixels per compare and store in the fill's inner loops
+#endif
+
+namespace {
+
+#ifdef __SSE2__
+// Clearing the whole surface is the largest run of a tick; where the processor has AVX2,
+// eight pixels go out per store, as fast as memset.
+__attribute__((target("avx2"))) void paintRunAvx2(TColor *p, int n, TColor colour)
+{
+    int i = 0;
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), c);
+    for (; i < n; ++i)
+        p[i] = colour;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// Paints n pixels from p on. Runs are long (whole face rows, whole surface rows), so this
+// stores several pixels at a time where the processor allows.
+void paintRun(TColor *p, int n, TColor colour)
+{
+    int i = 0;
+#ifdef __SSE2__
+    if (n >= 32 && hasAvx2) {
+        paintRunAvx2(p, n, colour);
+        return;
+    }
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), c);
+#endif
+    for (; i < n; ++i)
+        p[i] = colour;
+}
+
+// The first x in [x, limit) whose pixel is (equal == true) or is not (equal == false)
+// `colour`; limit when there is none.
+template<bool equal>
+int findPixel(const TColor *row, int x, int limit, TColor colour)
+{
+#ifdef __SSE2__
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; x + 4 <= limit; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+        int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, c)));
+        if (!equal)
+            mask ^= 0xF;
+        if (mask != 0)
+            return x + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (x < limit && (row[x] == colour) != equal)
+        ++x;
+    return x;
+}
+
+} // namespace
 
 void Canvas::MoveTo(int x, int y)
 {
     m_penPos = {x, y};
-}
-
-void Canvas::setPixelClipped(int x, int y)
-{
-    if (m_bitmap.contains(x, y))
-        m_bitmap.scanline(y)[x] = Pen.Color;
 }
 
 void Canvas::LineTo(int x, int y)
@@ -24,19 +80,82 @@ void Canvas::LineTo(int x, int y)
     m_penPos = {x, y};
     if (from == m_penPos)
         return;
+    if (from.x == x)
+        drawVertical(x, from.y, y);
+    else if (from.y == y)
+        drawHorizontal(y, from.x, x);
+    else
+        drawSlanted(from, {x, y});
+    m_bitmap.notifyChanged();
+}
 
-    // Integer Bresenham with an explicit error term. It walks from the start pixel towards
-    // the end point and stops before plotting it; every step moves to a side or corner
-    // neighbour, so the result is an 8-connected path.
-    const int dx = std::abs(x - from.x);
-    const int dy = -std::abs(y - from.y);
-    const int sx = from.x < x ? 1 : -1;
-    const int sy = from.y < y ? 1 : -1;
+// Straight lines are runs of one column or row: clip the run once, then fill it. The end
+// pixel is excluded by making the run half-open at the end point.
+void Canvas::drawVertical(int x, int y0, int y1)
+{
+    if (x < 0 || x >= m_bitmap.Width())
+        return;
+    const int top = y0 < y1 ? y0 : y1 + 1;
+    const int bottom = y0 < y1 ? y1 - 1 : y0; // inclusive
+    const int first = std::max(top, 0);
+    const int last = std::min(bottom, m_bitmap.Height() - 1);
+    if (first > last)
+        return;
+    const std::size_t stride = std::size_t(m_bitmap.Width());
+    TColor *pixel = m_bitmap.scanline(first) + x;
+    for (int row = first; row <= last; ++row, pixel += stride)
+        *pixel = Pen.Color;
+}
+
+void Canvas::drawHorizontal(int y, int x0, int x1)
+{
+    if (y < 0 || y >= m_bitmap.Height())
+        return;
+    const int left = std::max(x0 < x1 ? x0 : x1 + 1, 0);
+    const int right = std::min(x0 < x1 ? x1 - 1 : x0, m_bitmap.Width() - 1); // inclusive
+    if (left > right)
+        return;
+    TColor *line = m_bitmap.scanline(y);
+    std::fill(line + left, line + right + 1, Pen.Color);
+}
+
+// Integer Bresenham with an explicit error term. It walks from the start pixel towards the
+// end point and stops before plotting it; every step moves to a side or corner neighbour,
+// so the result is an 8-connected path. The start is never swapped with the end, because
+// which end is left out matters.
+void Canvas::drawSlanted(Point from, Point to)
+{
+    const int dx = std::abs(to.x - from.x);
+    const int dy = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
     int err = dx + dy;
+    const bool inside = m_bitmap.contains(from.x, from.y) && m_bitmap.contains(to.x, to.y);
+    if (inside) {
+        // A line between two points on the surface stays on it: walk a pixel pointer.
+        // Bresenham takes exactly max(|dx|, |dy|) steps to the end point.
+        const int steps = std::max(dx, -dy);
+        const std::ptrdiff_t stepY = sy * std::ptrdiff_t(m_bitmap.Width());
+        TColor *pixel = m_bitmap.scanline(from.y) + from.x;
+        for (int i = 0; i < steps; ++i) {
+            *pixel = Pen.Color;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                pixel += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                pixel += stepY;
+            }
+        }
+        return;
+    }
     int px = from.x;
     int py = from.y;
-    while (px != x || py != y) {
-        setPixelClipped(px, py);
+    while (px != to.x || py != to.y) {
+        if (m_bitmap.contains(px, py))
+            m_bitmap.scanline(py)[px] = Pen.Color;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -47,7 +166,6 @@ void Canvas::LineTo(int x, int y)
             py += sy;
         }
     }
-    m_bitmap.notifyChanged();
 }
 
 void Canvas::FloodFill(int x, int y, TColor color, FillStyle style)
@@ -89,35 +207,30 @@ void Canvas::fillSurface(int seedX, int seedY, TColor target)
         TColor *row = m_bitmap.scanline(y);
 
         int x = s.left;
-        while (x >= 0 && row[x] == target)
-            row[x--] = paint;
-
         int runLeft;
-        if (x >= s.left) {
-            // Nothing to the left: skip to the first fillable pixel under the parent span.
-            ++x;
-            while (x <= s.right && row[x] != target)
-                ++x;
+        if (row[x] == target) {
+            // The run under the parent's left end may reach further left than the parent.
+            runLeft = x;
+            while (runLeft > 0 && row[runLeft - 1] == target)
+                --runLeft;
+            if (runLeft < s.left)
+                push(y, runLeft, s.left - 1, -dy); // leaked out to the left: look back too
+        } else {
+            // Skip to the first fillable pixel under the parent span.
+            x = findPixel<true>(row, x + 1, s.right + 1, target);
             if (x > s.right)
                 continue;
             runLeft = x;
-        } else {
-            runLeft = x + 1;
-            if (runLeft < s.left)
-                push(y, runLeft, s.left - 1, -dy); // leaked out to the left: look back too
-            x = s.left + 1;
         }
-        // Here x is where a run continues or starts; the first run may reach past the
-        // parent's right end, so this loop runs at least once.
+        // Each pass finds the end of one run, paints it whole, and skips the gap to the
+        // next run under the parent. The first run may reach past the parent's right end.
         do {
-            while (x < width && row[x] == target)
-                row[x++] = paint;
-            push(y, runLeft, x - 1, dy);
-            if (x > s.right + 1)
-                push(y, s.right + 1, x - 1, -dy); // leaked out to the right
-            ++x;
-            while (x <= s.right && row[x] != target)
-                ++x;
+            const int end = findPixel<false>(row, x, width, target);
+            paintRun(row + runLeft, end - runLeft, paint);
+            push(y, runLeft, end - 1, dy);
+            if (end > s.right + 1)
+                push(y, s.right + 1, end - 1, -dy); // leaked out to the right
+            x = findPixel<true>(row, end + 1, s.right + 1, target);
             runLeft = x;
         } while (x <= s.right);
     }
@@ -131,11 +244,13 @@ void Canvas::FillRect(const Rect &rect)
     const int bottom = std::min(rect.bottom, m_bitmap.Height());
     if (left >= right || top >= bottom)
         return;
-    // Paint one row, then copy it down: rows of a rectangle are all alike.
-    TColor *first = m_bitmap.scanline(top) + left;
-    std::fill(first, first + (right - left), Brush.Color);
-    for (int y = top + 1; y < bottom; ++y)
-        std::copy(first, first + (right - left), m_bitmap.scanline(y) + left);
+    if (left == 0 && right == m_bitmap.Width()) {
+        // Full-width rows lie back to back: one run covers them all.
+        paintRun(m_bitmap.scanline(top), (bottom - top) * right, Brush.Color);
+    } else {
+        for (int y = top; y < bottom; ++y)
+            paintRun(m_bitmap.scanline(y) + left, right - left, Brush.Color);
+    }
     m_bitmap.notifyChanged();
 }
 

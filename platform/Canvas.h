@@ -59,7 +59,9 @@ private:
         int dy; // the direction in which to look for more pixels
     };
     void fillSurface(int x, int y, TColor target);
-    void setPixelClipped(int x, int y);
+    void drawVertical(int x, int y0, int y1);
+    void drawHorizontal(int y, int x0, int x1);
+    void drawSlanted(Point from, Point to);
 
     Bitmap &m_bitmap;
     Point m_penPos;

@@ -224,3 +224,21 @@ TEST(Ticks, AngleAndQuarterTurnFollowTheTickCount)
 }
 
 } // namespace
+
+namespace {
+
+// Corner positions are remembered between frames; a scene with other dimensions must not
+// be served the positions of the last one.
+TEST(Projection, FollowsTheSceneValuesAcrossFrames)
+{
+    FrameFixture f;
+    f.draw(3.0f, 0, true);
+    const auto before = f.corners;
+    f.scene.CenterX += 5;
+    f.scene.CenterY += 2;
+    f.draw(3.0f, 0, true);
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(f.corners[k], (Point{before[k].x + 5, before[k].y + 2})) << k;
+}
+
+} // namespace
