@@ -25,6 +25,10 @@ constexpr QSize StoredClientSize{661, 451};
 constexpr QRect StoredButton1{40, 352, 75, 25};
 constexpr QRect StoredButton2{40, 383, 75, 25};
 
+// How long to look for the window manager's frame after the first show: 40 x 25 ms.
+constexpr int FrameWatchPeriodMs = 25;
+constexpr int FrameWatchRounds = 40;
+
 int boundsBottom(const QWidget *w)
 {
     return w->y() + w->height();
@@ -155,21 +159,23 @@ void TForm1::paintEvent(QPaintEvent *)
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        centreOnScreen();
-    }
-}
-
-void TForm1::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    // The window manager adds its frame only after the window is first shown; centre once
-    // more, frame included, as soon as the frame is known.
-    if (m_shown && !m_centredWithFrame && frameGeometry().size() != size()) {
-        m_centredWithFrame = true;
-        centreOnScreen();
-    }
+    if (m_shown)
+        return;
+    m_shown = true;
+    centreOnScreen();
+    // The window manager adds its frame only after the window is first shown, and Qt learns
+    // its size without telling the window. Look for it briefly, and centre once more, frame
+    // included, as soon as it is known.
+    m_frameWatch.setInterval(FrameWatchPeriodMs);
+    connect(&m_frameWatch, &QTimer::timeout, this, [this] {
+        if (frameGeometry().size() != size()) {
+            m_frameWatch.stop();
+            centreOnScreen();
+        } else if (++m_frameWatchRounds >= FrameWatchRounds) {
+            m_frameWatch.stop(); // no frame comes on this platform
+        }
+    });
+    m_frameWatch.start();
 }
 
 void TForm1::centreOnScreen()

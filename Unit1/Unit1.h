@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 class TForm1 : public QWidget {
@@ -41,13 +42,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
 
 private:
     void centreOnScreen();
 
     bool m_shown = false;
-    bool m_centredWithFrame = false;
+    QTimer m_frameWatch;
+    int m_frameWatchRounds = 0;
 };
 
 // The shared state of the window's handlers.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -89,6 +90,7 @@ TEST(PrismFrames, WritesALoopingGifOfEightyFramesAtOneTickEach)
     if (frames > 0) {
         EXPECT_EQ(frames, 80);
     }
+    EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::ReadGroup) << "readable as any new file is";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

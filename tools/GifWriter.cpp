@@ -4,7 +4,10 @@
 
 #include <gif_lib.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <unistd.h>
 
@@ -40,9 +43,18 @@ std::string writeAnimatedGif(const std::string &path, const GifFrames &gif)
 
     // Write next to the target and rename at the end, so that a failure leaves nothing.
     const std::string temporary = path + ".partial";
+    // Opened here rather than by giflib, which would make the file readable by its owner
+    // only; this way it gets the usual permissions under the user's umask.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        GifFreeMapObject(palette);
+        return std::strerror(errno);
+    }
     int error = 0;
-    GifFileType *file = EGifOpenFileName(temporary.c_str(), false, &error);
+    GifFileType *file = EGifOpenFileHandle(fd, &error);
     if (!file) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
         GifFreeMapObject(palette);
         return gifError(error);
     }

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The real program in a real X server with a real window manager, driven as a user would:
+# xdotool clicks and keys, xprop and xwininfo for what the window manager sees, and
+# screenshots compared pixel for pixel with the frame tool's frames.
+# Usage: x11_e2e.sh PRISM_DEMO PRISM_FRAMES [THEME_CLASH_TEST]
+set -euo pipefail
+
+demo=$1
+frames_tool=$2
+theme_test=${3:-}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_x11_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# shellcheck source=../../scripts/x11-session.sh
+source "$(dirname "$0")/../../scripts/x11-session.sh"
+
+failures=0
+passes=0
+check() { # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   - $what"
+    passes=$((passes + 1))
+  else
+    echo "FAIL - $what"
+    failures=$((failures + 1))
+  fi
+}
+
+# An X server on a free display of its own, and a window manager that honours the hints.
+start_x11_session "$work"
+
+if [ -n "$theme_test" ]; then
+  check "a clashing qt6ct colour scheme shows the error box on xcb" \
+    env QT_QPA_PLATFORM=xcb "$theme_test" --gtest_brief=1
+fi
+
+"$demo" >"$work/demo.out" 2>"$work/demo.err" &
+demo_pid=$!
+pids+=($demo_pid)
+win=$(xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1)
+sleep 0.5 # let the window manager finish framing and the program re-centre
+
+geometry() { xwininfo -id "$win" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
+x=$(geometry 'Absolute upper-left X')
+y=$(geometry 'Absolute upper-left Y')
+check "the title is DEMO" [ "$(xdotool getwindowname "$win")" = "DEMO" ]
+check "the client area is 180 x 276" [ "$(geometry Width)x$(geometry Height)" = "180x276" ]
+
+# _MOTIF_WM_HINTS: flags, functions, decorations, ... With the functions flag (1) set and
+# MWM_FUNC_ALL (1) clear, minimise (8) and maximise (16) must be absent; close (32) present.
+read -r -a hints <<<"$(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
+no_min_max() { (((hints[0] & 1) && !(hints[1] & 1) && !(hints[1] & 24) && (hints[1] & 32))); }
+check "the window manager is told: close, but no minimise or maximise" no_min_max
+
+# Centred on the work area, frame included.
+read -r -a extents <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+read -r -a area <<<"$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')"
+centred() {
+  local fx=$((x - extents[0])) fy=$((y - extents[2]))
+  local fw=$((180 + extents[0] + extents[1])) fh=$((276 + extents[2] + extents[3]))
+  local dx=$((2 * fx + fw - 2 * area[0] - area[2])) dy=$((2 * fy + fh - 2 * area[1] - area[3]))
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+}
+check "the window is centred on the screen with its frame" centred
+
+# The picture lies at client (19, 20). Screenshots are compared by pixel signatures.
+shot() { import -window root png:- | convert - -crop "141x146+$((x + 19))+$((y + 20))" +repage -alpha off "$work/$1.png"; }
+signature() { convert "$work/$1.png" -alpha off -format '%#' info:; }
+background=$(import -window root png:- | convert - -crop "1x1+$((x + 5))+$((y + 5))" +repage -alpha off -depth 8 txt:- |
+  grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr -d '#')
+"$frames_tool" --out "$work/frames" --background "$background" >/dev/null
+convert "$work"/frames/solid-*.png -alpha off -format '%#\n' info: >"$work/solid.sig"
+convert "$work"/frames/see-through-*.png -alpha off -format '%#\n' info: >"$work/see-through.sig"
+frame_of() { # the tick (0..79) whose frame in view $2 matches screenshot $1, or nothing
+  grep -n -x "$(signature "$1")" "$work/$2.sig" | head -n 1 | cut -d: -f1 | awk '{print $1 - 1}'
+}
+press() { # a client-area click on the centre of a button
+  xdotool mousemove --window "$win" "$1" "$2" click 1
+}
+start_stop() { press 89 198; }
+ansicht() { press 89 243; }
+
+shot first
+check "the first frame equals the frame tool's frame 0, pixel for pixel" [ "$(frame_of first solid)" = "0" ]
+
+start_stop
+sleep 0.4
+shot turning
+check "Start makes the picture change" [ "$(signature turning)" != "$(signature first)" ]
+check "a frame while turning equals one of the frame tool's solid frames" [ -n "$(frame_of turning solid)" ]
+
+start_stop
+sleep 0.3
+shot stopped1
+sleep 0.4
+shot stopped2
+check "after Stop the picture stands still" [ "$(signature stopped1)" = "$(signature stopped2)" ]
+check "the standing picture is one of the frame tool's solid frames" [ -n "$(frame_of stopped1 solid)" ]
+
+start_stop
+sleep 0.1
+ansicht
+sleep 0.3
+shot seethrough
+check "Ansicht switches to the see-through view" [ -n "$(frame_of seethrough see-through)" ]
+ansicht
+sleep 0.3
+shot solidagain
+check "Ansicht again switches back to the solid view" [ -n "$(frame_of solidagain solid)" ]
+
+# Close the window while the prism turns: the program ends by itself, cleanly.
+xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+ended=no
+for _ in $(seq 100); do
+  if ! kill -0 "$demo_pid" 2>/dev/null; then ended=yes; break; fi
+  sleep 0.05
+done
+check "closing the turning window ends the program" [ "$ended" = yes ]
+status=0
+wait "$demo_pid" || status=$?
+check "the program exits with status 0" [ "$status" -eq 0 ]
+check "the program printed no warnings" bash -c "! grep -v 'XDG_RUNTIME_DIR' '$work/demo.err' | grep -q ."
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,24 @@
+// A real desktop colour scheme (the qt6ct platform theme with a scheme file) whose button
+// face is aqua, one of the face colours: the window colour comes from the scheme, and the
+// window starts with the error box.
+#include "FormFixture.h"
+#include "platform/ErrorDisplay.h"
+
+namespace {
+
+class ThemeClash : public FormFixture {};
+
+TEST_F(ThemeClash, TheSchemesButtonFaceIsTheWindowColourAndClashes)
+{
+    ASSERT_EQ(ColorToRGB(clBtnFace), rgbColor(0, 255, 255))
+        << "the qt6ct theme was not loaded; platform theme: " << qgetenv("QT_QPA_PLATFORMTHEME").toStdString();
+    load();
+    EXPECT_TRUE(startupBox.shown);
+    EXPECT_EQ(startupBox.text, "Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!");
+    EXPECT_EQ(startupBox.icon, QMessageBox::Critical);
+    EXPECT_EQ(startupBox.title, applicationTitle());
+    EXPECT_EQ(form->size(), QSize(661, 451));
+    EXPECT_FALSE(Image->Picture().hasBitmap());
+}
+
+} // namespace
