@@ -3,9 +3,42 @@
 // converts at most once per frame and copies pixels.
 #include "ImageView.h"
 
-#include "QtColor.h"
-
 #include <QPainter>
+
+#ifdef __SSE2__
+#include <emmintrin.h> // four pixels at a time: this runs over the whole picture every frame
+#endif
+
+namespace {
+
+// $00BBGGRR to premultiplied $AARRGGBB, opaque, except the key colour, which becomes 0.
+inline QRgb convertPixel(TColor c, TColor key)
+{
+    return c == key ? 0u : (0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
+}
+
+void convertRow(const TColor *from, QRgb *to, int width, TColor key)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i green = _mm_set1_epi32(0xFF00);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= width; x += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+        __m128i argb = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(c, low), 16), _mm_and_si128(c, green));
+        argb = _mm_or_si128(argb, _mm_and_si128(_mm_srli_epi32(c, 16), low));
+        argb = _mm_or_si128(argb, alpha);
+        argb = _mm_andnot_si128(_mm_cmpeq_epi32(c, keys), argb);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), argb);
+    }
+#endif
+    for (; x < width; ++x)
+        to[x] = convertPixel(from[x], key);
+}
+
+} // namespace
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
@@ -64,13 +97,11 @@ const QImage &ImageView::displayImage()
     const int h = b.Height();
     if (m_image.size() != QSize(w, h))
         m_image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    const TColor key = b.pixel(0, h - 1);
-    for (int y = 0; y < h; ++y) {
-        const TColor *from = b.scanline(y);
-        auto *to = reinterpret_cast<QRgb *>(m_image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            to[x] = (m_transparent && from[x] == key) ? 0 : toQRgb(from[x]);
-    }
+    // With transparency on, the key colour maps to a fully transparent pixel; no colour
+    // can match a key that has its top byte set.
+    const TColor key = m_transparent ? b.pixel(0, h - 1) : 0xFF000000u;
+    for (int y = 0; y < h; ++y)
+        convertRow(b.scanline(y), reinterpret_cast<QRgb *>(m_image.scanLine(y)), w, key);
     return m_image;
 }
 
