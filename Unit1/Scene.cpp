@@ -25,7 +25,7 @@ bool BackgroundClashes(const Scene &scene)
 bool StepInvalid(const Scene &scene)
 {
     const long double q = SceneConstants::QuarterTurnUnits / static_cast<long double>(scene.Step);
-    const float fraction = static_cast<float>(q - std::trunc(q));
+    const auto fraction = static_cast<float>(q - std::trunc(q));
     if (fraction != 0.0f)
         return true;
     if (scene.Step > 2.5f)

@@ -73,9 +73,13 @@ public:
     };
     static Key keyOf(const Scene &scene, float a)
     {
-        return {std::bit_cast<std::uint32_t>(a), std::bit_cast<std::uint32_t>(scene.AngleUnit),
-                std::bit_cast<std::uint32_t>(scene.PhaseOffset), scene.EllipseWidth, scene.EllipseHeight,
-                scene.CenterX, scene.CenterY};
+        return {std::bit_cast<std::uint32_t>(a),
+                std::bit_cast<std::uint32_t>(scene.AngleUnit),
+                std::bit_cast<std::uint32_t>(scene.PhaseOffset),
+                scene.EllipseWidth,
+                scene.EllipseHeight,
+                scene.CenterX,
+                scene.CenterY};
     }
     const Point *find(const Key &key) const
     {
@@ -106,12 +110,14 @@ void Zeichnen(Scene &scene, std::array<Point, 4> *cornersSeen)
     // runs in extended precision from the stored single-precision constants, and the result
     // is truncated toward zero: that is what puts the quarter points where they are.
     auto ProjectX = [&](float a, float diameter) -> std::int32_t {
-        const long double theta = static_cast<long double>(scene.AngleUnit) * a - static_cast<long double>(scene.PhaseOffset);
+        const long double theta
+            = static_cast<long double>(scene.AngleUnit) * a - static_cast<long double>(scene.PhaseOffset);
         const long double r = diameter / 2.0L;
         return static_cast<std::int32_t>(std::cos(theta) * r + scene.CenterX);
     };
     auto ProjectY = [&](float a, float diameter) -> std::int32_t {
-        const long double theta = static_cast<long double>(scene.AngleUnit) * a - static_cast<long double>(scene.PhaseOffset);
+        const long double theta
+            = static_cast<long double>(scene.AngleUnit) * a - static_cast<long double>(scene.PhaseOffset);
         const long double r = diameter / 2.0L;
         return static_cast<std::int32_t>(std::sin(theta) * r + scene.CenterY);
     };

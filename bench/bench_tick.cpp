@@ -45,12 +45,18 @@ void tick(benchmark::State &state, bool seeThrough)
     }
 }
 
-void BM_TickSolid(benchmark::State &state) { tick(state, false); }
-void BM_TickSeeThrough(benchmark::State &state) { tick(state, true); }
+void BM_TickSolid(benchmark::State &state)
+{
+    tick(state, false);
+}
+void BM_TickSeeThrough(benchmark::State &state)
+{
+    tick(state, true);
+}
 
 void BM_Memset(benchmark::State &state)
 {
-    std::vector<TColor> pixels(141 * 146);
+    std::vector<TColor> pixels(std::size_t{141} * 146);
     for (auto _ : state) {
         std::memset(pixels.data(), 0xF0, pixels.size() * sizeof(TColor));
         benchmark::DoNotOptimize(pixels.data());
@@ -81,7 +87,7 @@ std::vector<PolygonFrame> polygonTurn()
             const Point a = c[std::size_t(k)];
             const Point b = c[std::size_t((k + 1) % 4)];
             QPolygon poly({QPoint(a.x, a.y), QPoint(b.x, b.y), QPoint(b.x, b.y + h), QPoint(a.x, a.y + h)});
-            frame.faces.push_back({poly, QColor(toQRgb(body[((k - q) % 4 + 4) % 4]))});
+            frame.faces.emplace_back(poly, QColor(toQRgb(body[((k - q) % 4 + 4) % 4])));
         };
         if (angle > 7.5f)
             side(0);
@@ -89,7 +95,7 @@ std::vector<PolygonFrame> polygonTurn()
         if (angle < 7.5f)
             side(2);
         QPolygon top({QPoint(c[0].x, c[0].y), QPoint(c[1].x, c[1].y), QPoint(c[2].x, c[2].y), QPoint(c[3].x, c[3].y)});
-        frame.faces.push_back({top, QColor(toQRgb(Scene::TopColor))});
+        frame.faces.emplace_back(top, QColor(toQRgb(Scene::TopColor)));
         frames.push_back(frame);
     }
     return frames;

@@ -105,7 +105,8 @@ int main(int argc, char *argv[])
         form.Button1->click(); // stop: one more tick, then no timer at all
     });
     long long switchesAtIdle = 0;
-    QTimer::singleShot(1000 + int(turnSeconds * 1000) + 500, Qt::PreciseTimer, &app, [&] { switchesAtIdle = contextSwitches(); });
+    QTimer::singleShot(1000 + int(turnSeconds * 1000) + 500, Qt::PreciseTimer, &app,
+                       [&] { switchesAtIdle = contextSwitches(); });
     long long idleSwitches = 0;
     QTimer::singleShot(1000 + int((turnSeconds + idleSeconds) * 1000) + 500, Qt::PreciseTimer, &app, [&] {
         // This timer's own wakeup is not the program's.
@@ -137,7 +138,7 @@ int main(int argc, char *argv[])
                 cpuTurning / double(std::max<std::size_t>(ticksTurning, 1)) * 1e6, cpuTurning / turnSeconds * 100);
     std::printf("window repaints while turning: %d, largest area %dx%d at (%d,%d)\n", watch.paints,
                 watch.largest.width(), watch.largest.height(), watch.largest.x(), watch.largest.y());
-    std::printf("wakeups while standing still:  %.2f per second (%lld in %.1f s)\n",
-                double(idleSwitches) / idleSeconds, idleSwitches, idleSeconds);
+    std::printf("wakeups while standing still:  %.2f per second (%lld in %.1f s)\n", double(idleSwitches) / idleSeconds,
+                idleSwitches, idleSeconds);
     return 0;
 }

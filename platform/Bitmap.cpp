@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-Bitmap::Bitmap() : m_canvas(*this) {}
+Bitmap::Bitmap() : m_canvas(*this)
+{
+}
 
 void Bitmap::SetWidth(int width)
 {

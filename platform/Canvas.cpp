@@ -48,8 +48,7 @@ void paintRun(TColor *p, int n, TColor colour)
 
 // The first x in [x, limit) whose pixel is (equal == true) or is not (equal == false)
 // `colour`; limit when there is none.
-template<bool equal>
-int findPixel(const TColor *row, int x, int limit, TColor colour)
+template<bool equal> int findPixel(const TColor *row, int x, int limit, TColor colour)
 {
 #ifdef __SSE2__
     const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
@@ -101,7 +100,7 @@ void Canvas::drawVertical(int x, int y0, int y1)
     const int last = std::min(bottom, m_bitmap.Height() - 1);
     if (first > last)
         return;
-    const std::size_t stride = std::size_t(m_bitmap.Width());
+    const auto stride = std::size_t(m_bitmap.Width());
     TColor *pixel = m_bitmap.scanline(first) + x;
     for (int row = first; row <= last; ++row, pixel += stride)
         *pixel = Pen.Color;

@@ -11,7 +11,7 @@ class Bitmap;
 struct Rect {
     int left = 0;
     int top = 0;
-    int right = 0;  // exclusive
+    int right = 0; // exclusive
     int bottom = 0; // exclusive
     bool operator==(const Rect &) const = default;
 };
@@ -27,7 +27,7 @@ using enum FillStyle;
 
 class Canvas {
 public:
-    explicit Canvas(Bitmap &bitmap) : m_bitmap(bitmap) {}
+    explicit Canvas(Bitmap &bitmap) : m_bitmap(bitmap) { }
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
 

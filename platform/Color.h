@@ -11,6 +11,15 @@ constexpr TColor rgbColor(std::uint8_t red, std::uint8_t green, std::uint8_t blu
     return TColor(red) | (TColor(green) << 8) | (TColor(blue) << 16);
 }
 
-constexpr std::uint8_t redOf(TColor c) { return std::uint8_t(c & 0xFF); }
-constexpr std::uint8_t greenOf(TColor c) { return std::uint8_t((c >> 8) & 0xFF); }
-constexpr std::uint8_t blueOf(TColor c) { return std::uint8_t((c >> 16) & 0xFF); }
+constexpr std::uint8_t redOf(TColor c)
+{
+    return std::uint8_t(c & 0xFF);
+}
+constexpr std::uint8_t greenOf(TColor c)
+{
+    return std::uint8_t((c >> 8) & 0xFF);
+}
+constexpr std::uint8_t blueOf(TColor c)
+{
+    return std::uint8_t((c >> 16) & 0xFF);
+}

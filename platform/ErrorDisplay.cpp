@@ -32,7 +32,7 @@ void ShowException(const QString &message)
     box.exec();
 }
 
-void HandleException(std::exception_ptr error)
+void HandleException(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);

@@ -21,7 +21,7 @@ QString displayedMessage(const QString &message);
 // Shows the box and waits until the user closes it.
 void ShowException(const QString &message);
 // Shows the error that is being handled; an error without a message gets a generic one.
-void HandleException(std::exception_ptr error);
+void HandleException(const std::exception_ptr &error);
 
 // Runs an event handler; any error it raises is shown in the box, and the caller goes on.
 void runHandler(const std::function<void()> &handler);

@@ -6,5 +6,5 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string &message) : std::runtime_error(message) {}
+    explicit Exception(const std::string &message) : std::runtime_error(message) { }
 };

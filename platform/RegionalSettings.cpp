@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cstdio>
 #include <langinfo.h>
-#include <locale.h>
 
 std::string decimalSeparator()
 {

@@ -10,7 +10,7 @@
 
 class Timer : public QObject {
 public:
-    explicit Timer(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Timer(QObject *parent = nullptr) : QObject(parent) { }
     ~Timer() override;
 
     std::uint32_t Interval() const { return m_interval; }

@@ -11,6 +11,8 @@ packages=(
   locales                                   # de_DE.UTF-8 for the decimal-separator tests
   xvfb xauth xdotool icewm x11-utils imagemagick  # the real X server test and run.sh's screenshot
   qt6ct                                     # a real colour scheme for the clash test
+  clang-format clang-tidy                   # the static checks
+  desktop-file-utils dpkg-dev file          # validating the desktop entry, building the .deb
 )
 
 missing=()

@@ -53,12 +53,13 @@ struct FrameFixture {
     {
         const int w = bitmap().Width();
         const int h = bitmap().Height();
-        std::vector<char> outside(std::size_t(w * h), 0);
+        std::vector<char> outside(std::size_t(w) * std::size_t(h), 0);
         std::deque<Point> queue;
         auto visit = [&](int x, int y) {
-            if (x < 0 || y < 0 || x >= w || y >= h || outside[std::size_t(y * w + x)] || at(x, y) != Background)
+            if (x < 0 || y < 0 || x >= w || y >= h || outside[std::size_t(y) * std::size_t(w) + std::size_t(x)]
+                || at(x, y) != Background)
                 return;
-            outside[std::size_t(y * w + x)] = 1;
+            outside[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
             queue.push_back({x, y});
         };
         for (int x = 0; x < w; ++x) {
@@ -80,7 +81,7 @@ struct FrameFixture {
         int enclosed = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                enclosed += at(x, y) == Background && !outside[std::size_t(y * w + x)];
+                enclosed += at(x, y) == Background && !outside[std::size_t(y) * std::size_t(w) + std::size_t(x)];
         return enclosed;
     }
 };

@@ -1,8 +1,8 @@
 // Sets LC_ALL for the length of a test and puts the old value back afterwards.
 #pragma once
 
+#include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <optional>
 #include <string>
 

@@ -40,7 +40,7 @@ struct LineCase {
     Point to;
 };
 
-class LineToTest : public ::testing::TestWithParam<LineCase> {};
+class LineToTest : public ::testing::TestWithParam<LineCase> { };
 
 // Every line: the start pixel is drawn, the end pixel is not, the pen ends on the end point,
 // and the drawn pixels form one 8-connected path of max(|dx|, |dy|) pixels that walks from
@@ -167,16 +167,17 @@ TEST(FloodFill, MatchesAPixelByPixelReferenceOnRandomMazes)
         const int sy = int(random() % unsigned(h));
 
         std::vector<TColor> expected = s.bitmap.pixels();
-        if (expected[std::size_t(sy * w + sx)] == White) {
+        if (expected[std::size_t(sy) * std::size_t(w) + std::size_t(sx)] == White) {
             std::deque<Point> queue{{sx, sy}};
-            expected[std::size_t(sy * w + sx)] = Red;
+            expected[std::size_t(sy) * std::size_t(w) + std::size_t(sx)] = Red;
             while (!queue.empty()) {
                 const Point p = queue.front();
                 queue.pop_front();
                 for (Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
                     const Point q{p.x + d.x, p.y + d.y};
-                    if (q.x >= 0 && q.y >= 0 && q.x < w && q.y < h && expected[std::size_t(q.y * w + q.x)] == White) {
-                        expected[std::size_t(q.y * w + q.x)] = Red;
+                    if (q.x >= 0 && q.y >= 0 && q.x < w && q.y < h
+                        && expected[std::size_t(q.y) * std::size_t(w) + std::size_t(q.x)] == White) {
+                        expected[std::size_t(q.y) * std::size_t(w) + std::size_t(q.x)] = Red;
                         queue.push_back(q);
                     }
                 }

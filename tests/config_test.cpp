@@ -24,9 +24,9 @@ std::uint32_t bitsOf(float f)
 
 auto fieldsOf(const Scene &s)
 {
-    return std::make_tuple(s.PrismHeight, s.EllipseWidth, s.EllipseHeight, s.CenterX, s.CenterY, s.Angle,
-                           s.QuarterTurn, s.Step, s.AngleUnit, s.PhaseOffset, s.Background, s.Stopped,
-                           s.SeeThrough, s.Image, s.CornerAngle);
+    return std::make_tuple(s.PrismHeight, s.EllipseWidth, s.EllipseHeight, s.CenterX, s.CenterY, s.Angle, s.QuarterTurn,
+                           s.Step, s.AngleUnit, s.PhaseOffset, s.Background, s.Stopped, s.SeeThrough, s.Image,
+                           s.CornerAngle);
 }
 
 // Runs config and returns its error message, or "" when it succeeded.
@@ -66,12 +66,12 @@ TEST(Config, FixesTheSceneAndPreparesAnAllBackgroundSurface)
     Bitmap &b = picture.bitmap();
     EXPECT_EQ(b.Width(), 141);
     EXPECT_EQ(b.Height(), 146);
-    EXPECT_EQ(b.pixels(), std::vector<TColor>(141 * 146, LightGrey));
+    EXPECT_EQ(b.pixels(), std::vector<TColor>(std::size_t{141} * 146, LightGrey));
     EXPECT_EQ(b.Canvas().Brush.Color, LightGrey);
     EXPECT_EQ(b.Canvas().Pen.Color, Scene::EdgeColor);
 }
 
-class ClashingBackground : public ::testing::TestWithParam<TColor> {};
+class ClashingBackground : public ::testing::TestWithParam<TColor> { };
 
 TEST_P(ClashingBackground, IsRefusedAndOnlyBackgroundChanges)
 {
@@ -110,7 +110,7 @@ struct StepCase {
     bool accepted;
 };
 
-class StepVerdict : public ::testing::TestWithParam<StepCase> {};
+class StepVerdict : public ::testing::TestWithParam<StepCase> { };
 
 TEST_P(StepVerdict, FollowsTheRangeAndWholeQuarterTurnRule)
 {
@@ -131,10 +131,9 @@ TEST_P(StepVerdict, FollowsTheRangeAndWholeQuarterTurnRule)
 INSTANTIATE_TEST_SUITE_P(Steps, StepVerdict,
                          ::testing::Values(StepCase{0.5f, true}, StepCase{0.75f, true}, StepCase{1.0f, true},
                                            StepCase{1.25f, true}, StepCase{1.5f, true}, StepCase{1.875f, true},
-                                           StepCase{2.5f, true},
-                                           StepCase{2.0f, false},  // 15 / 2 = 7.5
-                                           StepCase{0.6f, false},  // single precision: just below 25
-                                           StepCase{3.0f, false},  // whole, but above 2.5
+                                           StepCase{2.5f, true}, StepCase{2.0f, false}, // 15 / 2 = 7.5
+                                           StepCase{0.6f, false}, // single precision: just below 25
+                                           StepCase{3.0f, false}, // whole, but above 2.5
                                            StepCase{0.25f, false}, // whole, but below 0.5
                                            StepCase{0.0f, false}));
 
@@ -165,7 +164,7 @@ struct MessageCase {
     std::string prefix;
 };
 
-class StepMessage : public ::testing::TestWithParam<MessageCase> {};
+class StepMessage : public ::testing::TestWithParam<MessageCase> { };
 
 TEST_P(StepMessage, UsesTheRegionalDecimalSeparator)
 {

@@ -101,8 +101,8 @@ protected:
     void SetUp() override { load(); }
     State state() const
     {
-        return {scene.Stopped, form->Timer1->Interval(), form->Timer1->isRunning(),
-                form->Button1->text().toStdString(), form->Button2->isEnabled()};
+        return {scene.Stopped, form->Timer1->Interval(), form->Timer1->isRunning(), form->Button1->text().toStdString(),
+                form->Button2->isEnabled()};
     }
     long long ticks = 0;
     bool tickAndCount()
@@ -221,7 +221,7 @@ TEST_F(Animation, TicksComeFromTheClockEveryPeriodAndStopWithTheAnimation)
     const float turned = scene.Angle + 15.0f * float(scene.QuarterTurn);
     // 400 ms hold 20 periods; a loaded machine may deliver fewer, never more.
     EXPECT_GE(turned, 0.75f * 5);
-    EXPECT_LE(turned, 0.75f * float(clock.elapsed() / 20 + 1));
+    EXPECT_LE(turned, 0.75f * (float(clock.elapsed()) / 20.0f + 1.0f));
     click(form->Button1);
     QTest::qWait(100);
     EXPECT_EQ(state(), Idle);
@@ -246,6 +246,26 @@ TEST_F(Animation, AMissingTimerShowsTheErrorAndLeavesTheAnimationIdle)
     EXPECT_EQ(state(), Running);
     ASSERT_TRUE(tickAndCount());
     EXPECT_EQ(scene.Angle, 0.75f);
+}
+
+// Closing the window while ticks arrive: the window goes, and no tick runs after
+// FormDestroy (one would find no picture to draw into).
+TEST_F(Animation, ClosingWhileTurningStopsTheTicksEveryTime)
+{
+    for (int round = 0; round < 50; ++round) {
+        if (round > 0)
+            load();
+        click(form->Button1);
+        const float before = scene.Angle + 15.0f * float(scene.QuarterTurn);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scene.Angle + 15.0f * float(scene.QuarterTurn) != before; }, 2000))
+            << "round " << round << ": no tick arrived";
+        form->close();
+        form.reset();
+        const float atClose = scene.Angle;
+        EXPECT_EQ(scene.Image, nullptr);
+        QTest::qWait(round % 10 == 0 ? 60 : 5); // longer than a period now and then
+        ASSERT_EQ(scene.Angle, atClose) << "a tick ran after FormDestroy in round " << round;
+    }
 }
 
 TEST(TimerRules, IntervalChangesStartStopOrLeaveThePeriod)
@@ -295,8 +315,7 @@ TEST(TimerRules, TheFirstTickComesOnePeriodAfterStartingAndTicksAreNotStoredUp)
     // Keep the loop busy for five periods: afterwards one tick, not five, falls due.
     at.clear();
     const qint64 busyUntil = clock.elapsed() + 250;
-    while (clock.elapsed() < busyUntil) {
-    }
+    while (clock.elapsed() < busyUntil) { }
     QTest::qWait(10);
     EXPECT_EQ(at.size(), 1u);
     timer.SetInterval(0);
@@ -358,7 +377,7 @@ struct TitleCase {
     const char *title;
 };
 
-class TitleRule : public ::testing::TestWithParam<TitleCase> {};
+class TitleRule : public ::testing::TestWithParam<TitleCase> { };
 
 TEST_P(TitleRule, ComesFromTheProgramFileName)
 {
@@ -368,8 +387,7 @@ TEST_P(TitleRule, ComesFromTheProgramFileName)
 INSTANTIATE_TEST_SUITE_P(ProgramFiles, TitleRule,
                          ::testing::Values(TitleCase{"/usr/bin/prism-demo", "prism-demo"},
                                            TitleCase{"/opt/x/Prism-Demo.bin", "Prism-demo"},
-                                           TitleCase{"PROJECT1.EXE", "Project1"},
-                                           TitleCase{"/a.b/ÄRGER.v2.x", "Ärger"},
+                                           TitleCase{"PROJECT1.EXE", "Project1"}, TitleCase{"/a.b/ÄRGER.v2.x", "Ärger"},
                                            TitleCase{"/tmp/.hidden", ""}));
 
 struct PeriodCase {
@@ -377,19 +395,19 @@ struct PeriodCase {
     const char *shown;
 };
 
-class PeriodRule : public ::testing::TestWithParam<PeriodCase> {};
+class PeriodRule : public ::testing::TestWithParam<PeriodCase> { };
 
 TEST_P(PeriodRule, AddsAFullStopOnlyAfterCharactersAboveIt)
 {
     EXPECT_EQ(displayedMessage(QString::fromUtf8(GetParam().message)), QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, PeriodRule,
-                         ::testing::Values(PeriodCase{"Nicht genügend Timer verfügbar", "Nicht genügend Timer verfügbar."},
-                                           PeriodCase{"erlaubt!", "erlaubt!"}, PeriodCase{"Ende.", "Ende."},
-                                           PeriodCase{"Liste,", "Liste,"}, PeriodCase{"Pfad/", "Pfad/."},
-                                           PeriodCase{"3,00", "3,00."}, PeriodCase{"Größe ü", "Größe ü."},
-                                           PeriodCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Messages, PeriodRule,
+    ::testing::Values(PeriodCase{"Nicht genügend Timer verfügbar", "Nicht genügend Timer verfügbar."},
+                      PeriodCase{"erlaubt!", "erlaubt!"}, PeriodCase{"Ende.", "Ende."}, PeriodCase{"Liste,", "Liste,"},
+                      PeriodCase{"Pfad/", "Pfad/."}, PeriodCase{"3,00", "3,00."}, PeriodCase{"Größe ü", "Größe ü."},
+                      PeriodCase{"", ""}));
 
 TEST(ErrorDisplay, ShowsTheGermanStepMessageUnchanged)
 {

@@ -24,7 +24,7 @@ struct CornerRow {
     std::array<Point, 4> corners;
 };
 
-class CornerTable : public ::testing::TestWithParam<CornerRow> {};
+class CornerTable : public ::testing::TestWithParam<CornerRow> { };
 
 TEST_P(CornerTable, ProjectsAllFourCornersAndHangsTheVisibleEdges)
 {
@@ -62,28 +62,27 @@ TEST_P(CornerTable, ProjectsAllFourCornersAndHangsTheVisibleEdges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TwentyAngles, CornerTable,
-    ::testing::Values(CornerRow{0.0f, {{{69, 0}, {140, 23}, {69, 45}, {0, 22}}}},
-                      CornerRow{0.75f, {{{75, 0}, {139, 24}, {64, 45}, {0, 21}}}},
-                      CornerRow{1.5f, {{{80, 0}, {139, 26}, {59, 45}, {0, 19}}}},
-                      CornerRow{2.25f, {{{86, 0}, {138, 28}, {53, 45}, {1, 17}}}},
-                      CornerRow{3.0f, {{{91, 1}, {136, 30}, {48, 44}, {3, 15}}}},
-                      CornerRow{3.75f, {{{96, 1}, {134, 31}, {43, 44}, {5, 14}}}},
-                      CornerRow{4.5f, {{{101, 2}, {132, 33}, {38, 43}, {7, 12}}}},
-                      CornerRow{5.25f, {{{106, 3}, {129, 35}, {33, 42}, {10, 10}}}},
-                      CornerRow{6.0f, {{{111, 4}, {126, 36}, {28, 41}, {13, 9}}}},
-                      CornerRow{6.75f, {{{115, 5}, {123, 37}, {24, 40}, {16, 8}}}},
-                      CornerRow{7.5f, {{{119, 6}, {119, 39}, {20, 39}, {20, 6}}}},
-                      CornerRow{8.25f, {{{123, 8}, {115, 40}, {16, 37}, {24, 5}}}},
-                      CornerRow{9.0f, {{{126, 9}, {111, 41}, {13, 36}, {28, 4}}}},
-                      CornerRow{9.75f, {{{129, 10}, {106, 42}, {10, 35}, {33, 3}}}},
-                      CornerRow{10.5f, {{{132, 12}, {101, 43}, {7, 33}, {38, 2}}}},
-                      CornerRow{11.25f, {{{134, 14}, {96, 44}, {5, 31}, {43, 1}}}},
-                      CornerRow{12.0f, {{{136, 15}, {91, 44}, {3, 30}, {48, 1}}}},
-                      CornerRow{12.75f, {{{138, 17}, {86, 45}, {1, 28}, {53, 0}}}},
-                      CornerRow{13.5f, {{{139, 19}, {80, 45}, {0, 26}, {59, 0}}}},
-                      CornerRow{14.25f, {{{139, 21}, {75, 45}, {0, 24}, {64, 0}}}}));
+INSTANTIATE_TEST_SUITE_P(TwentyAngles, CornerTable,
+                         ::testing::Values(CornerRow{0.0f, {{{69, 0}, {140, 23}, {69, 45}, {0, 22}}}},
+                                           CornerRow{0.75f, {{{75, 0}, {139, 24}, {64, 45}, {0, 21}}}},
+                                           CornerRow{1.5f, {{{80, 0}, {139, 26}, {59, 45}, {0, 19}}}},
+                                           CornerRow{2.25f, {{{86, 0}, {138, 28}, {53, 45}, {1, 17}}}},
+                                           CornerRow{3.0f, {{{91, 1}, {136, 30}, {48, 44}, {3, 15}}}},
+                                           CornerRow{3.75f, {{{96, 1}, {134, 31}, {43, 44}, {5, 14}}}},
+                                           CornerRow{4.5f, {{{101, 2}, {132, 33}, {38, 43}, {7, 12}}}},
+                                           CornerRow{5.25f, {{{106, 3}, {129, 35}, {33, 42}, {10, 10}}}},
+                                           CornerRow{6.0f, {{{111, 4}, {126, 36}, {28, 41}, {13, 9}}}},
+                                           CornerRow{6.75f, {{{115, 5}, {123, 37}, {24, 40}, {16, 8}}}},
+                                           CornerRow{7.5f, {{{119, 6}, {119, 39}, {20, 39}, {20, 6}}}},
+                                           CornerRow{8.25f, {{{123, 8}, {115, 40}, {16, 37}, {24, 5}}}},
+                                           CornerRow{9.0f, {{{126, 9}, {111, 41}, {13, 36}, {28, 4}}}},
+                                           CornerRow{9.75f, {{{129, 10}, {106, 42}, {10, 35}, {33, 3}}}},
+                                           CornerRow{10.5f, {{{132, 12}, {101, 43}, {7, 33}, {38, 2}}}},
+                                           CornerRow{11.25f, {{{134, 14}, {96, 44}, {5, 31}, {43, 1}}}},
+                                           CornerRow{12.0f, {{{136, 15}, {91, 44}, {3, 30}, {48, 1}}}},
+                                           CornerRow{12.75f, {{{138, 17}, {86, 45}, {1, 28}, {53, 0}}}},
+                                           CornerRow{13.5f, {{{139, 19}, {80, 45}, {0, 26}, {59, 0}}}},
+                                           CornerRow{14.25f, {{{139, 21}, {75, 45}, {0, 24}, {64, 0}}}}));
 
 // The stored pi/2 is a hair above the real one, and truncation turns that hair into a
 // whole pixel at the back, the front and the left end. Rounding, single-precision
@@ -114,8 +113,8 @@ TEST(FirstFrame, MatchesItsPinnedPixels)
     for (int y = 3; y <= 40; ++y)
         EXPECT_EQ(f.at(69, y), Scene::TopColor) << y;
 
-    EXPECT_EQ(f.at(70, 47), Scene::Lime);   // face 1, right of the front edge
-    EXPECT_EQ(f.at(1, 47), Scene::Yellow);  // face 2
+    EXPECT_EQ(f.at(70, 47), Scene::Lime); // face 1, right of the front edge
+    EXPECT_EQ(f.at(1, 47), Scene::Yellow); // face 2
     EXPECT_EQ(f.at(70, 23), Scene::TopColor);
     EXPECT_EQ(f.at(139, 100), Scene::Lime);
     EXPECT_EQ(f.at(68, 140), Scene::Yellow);
@@ -161,7 +160,7 @@ TEST(SideFaces, AnUnknownQuarterTurnFillsOnlyTheTop)
 }
 
 // Eighty ticks from the first frame, exactly as the timer drives them.
-class WholeTurn : public ::testing::TestWithParam<bool> {};
+class WholeTurn : public ::testing::TestWithParam<bool> { };
 
 TEST_P(WholeTurn, EveryFrameShowsTheRightFacesInTheirBodyColours)
 {

@@ -63,7 +63,8 @@ TEST(PrismFrames, WritesEveryFrameOfATurnInBothViewsWithTheExactPixels)
     EXPECT_TRUE(files.contains("see-through-79.png"));
     for (int n : {0, 9, 10, 30, 47, 79}) {
         for (bool seeThrough : {false, true}) {
-            const QString name = QString("%1-%2.png").arg(seeThrough ? "see-through" : "solid").arg(n, 2, 10, QChar('0'));
+            const QString name
+                = QString("%1-%2.png").arg(seeThrough ? "see-through" : "solid").arg(n, 2, 10, QChar('0'));
             QImage image(dir.filePath("frames/" + name));
             EXPECT_FALSE(image.hasAlphaChannel());
             expectImageIsFrame(image, n, seeThrough, rgbColor(0xD4, 0xD0, 0xC8));
@@ -114,7 +115,7 @@ struct BadCall {
     QString mentions;
 };
 
-class PrismFramesRefuses : public ::testing::TestWithParam<BadCall> {};
+class PrismFramesRefuses : public ::testing::TestWithParam<BadCall> { };
 
 TEST_P(PrismFramesRefuses, WithOneLineAndNothingWritten)
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-class HiDpi : public FormFixture {};
+class HiDpi : public FormFixture { };
 
 TEST_F(HiDpi, ThePictureIsTheBitmapWithEveryPixelDoubled)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-class ThemeClash : public FormFixture {};
+class ThemeClash : public FormFixture { };
 
 TEST_F(ThemeClash, TheSchemesButtonFaceIsTheWindowColourAndClashes)
 {

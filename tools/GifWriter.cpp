@@ -80,7 +80,8 @@ std::string writeAnimatedGif(const std::string &path, const GifFrames &gif)
             && EGifPutImageDesc(file, 0, 0, gif.width, gif.height, false, nullptr) == GIF_OK;
         for (int y = 0; ok && y < gif.height; ++y) {
             for (int x = 0; x < gif.width; ++x)
-                row[std::size_t(x)] = GifPixelType(index[frame[std::size_t(y * gif.width + x)]]);
+                row[std::size_t(x)]
+                    = GifPixelType(index[frame[std::size_t(y) * std::size_t(gif.width) + std::size_t(x)]]);
             ok = EGifPutLine(file, row.data(), gif.width) == GIF_OK;
         }
     }

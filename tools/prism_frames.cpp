@@ -55,7 +55,7 @@ QImage toImage(const std::vector<TColor> &pixels, int width, int height)
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            line[x] = toQRgb(pixels[std::size_t(y * width + x)]);
+            line[x] = toQRgb(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
     }
     return image;
 }

@@ -116,6 +116,29 @@ sleep 0.3
 shot solidagain
 check "Ansicht again switches back to the solid view" [ -n "$(frame_of solidagain solid)" ]
 
+# The keyboard: Tab moves between the buttons in tab order, Space and Enter press the
+# focused one, and a greyed "Ansicht" can be neither reached nor pressed.
+turning() { shot "$1a"; sleep 0.15; shot "$1b"; [ "$(signature "$1a")" != "$(signature "$1b")" ]; }
+standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; [ "$(signature "$1a")" = "$(signature "$1b")" ]; }
+key() { xdotool key --clearmodifiers "$@"; sleep 0.1; }
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+start_stop # stop the solid turn left running above; Start/Stop now has the focus
+check "a click on Stop halts the turn" standing k0
+key Tab # Ansicht is greyed: the focus stays on Start/Stop
+key space
+check "Space on the focused Start/Stop starts the turn, greyed Ansicht is skipped by Tab" turning k1
+key Tab
+key Return
+sleep 0.2
+shot k2
+check "Tab reaches Ansicht while turning, and Enter presses it" [ -n "$(frame_of k2 see-through)" ]
+key shift+Tab
+key Return
+check "Shift+Tab goes back to Stop, and Enter presses it" standing k3
+key Tab
+key space
+check "with Ansicht greyed, Tab and Space reach Start/Stop again" turning k4
+
 # Close the window while the prism turns: the program ends by itself, cleanly.
 xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
 ended=no
@@ -129,5 +152,9 @@ wait "$demo_pid" || status=$?
 check "the program exits with status 0" [ "$status" -eq 0 ]
 check "the program printed no warnings" bash -c "! grep -v 'XDG_RUNTIME_DIR' '$work/demo.err' | grep -q ."
 
+if [ "$failures" -ne 0 ] && [ -s "$work/demo.err" ]; then
+  echo "--- what the program printed on stderr:"
+  cat "$work/demo.err"
+fi
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
