@@ -45,10 +45,11 @@ int main(int argc, char *argv[])
     }
     std::vector<std::vector<QRgb>> expected;
     for (int n = 0; n < 80; ++n) {
-        const QImage image =
-            QImage(QDir(dir.path()).filePath(QString("solid-%1.png").arg(n, 2, 10, QChar('0')))).convertToFormat(QImage::Format_RGB32);
+        const QImage image = QImage(QDir(dir.path()).filePath(QString("solid-%1.png").arg(n, 2, 10, QChar('0'))))
+                                 .convertToFormat(QImage::Format_RGB32);
         expected.emplace_back(reinterpret_cast<const QRgb *>(image.constBits()),
-                              reinterpret_cast<const QRgb *>(image.constBits()) + std::ptrdiff_t(image.width()) * image.height());
+                              reinterpret_cast<const QRgb *>(image.constBits())
+                                  + std::ptrdiff_t(image.width()) * image.height());
     }
 
     Picture picture;
@@ -64,7 +65,8 @@ int main(int argc, char *argv[])
         if (!(scene.Angle >= 0.0f && scene.Angle < 15.0f) || units != std::floor(units) || scene.QuarterTurn < 0
             || scene.QuarterTurn > 3) {
             if (badState++ < 5)
-                std::fprintf(stderr, "tick %lld: Angle %g, QuarterTurn %d\n", n, double(scene.Angle), scene.QuarterTurn);
+                std::fprintf(stderr, "tick %lld: Angle %g, QuarterTurn %d\n", n, double(scene.Angle),
+                             scene.QuarterTurn);
         }
         if (n % CheckEvery == 0) {
             ++checkedFrames;

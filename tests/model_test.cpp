@@ -28,7 +28,7 @@ const char *nameOf(Event e)
 struct Model {
     enum Animation { Idle, Running, Stopping } animation = Idle;
     bool seeThrough = false;
-    long long ticks = 0;            // frames drawn by ticks since program start
+    long long ticks = 0; // frames drawn by ticks since program start
     bool lastDrawnSeeThrough = false; // the view of the frame in the picture
 
     void apply(Event e)
@@ -151,7 +151,10 @@ TEST_F(ModelBased, RandomSequencesOfClicksTicksAndRepaintsFollowTheModel)
         std::vector<Event> events(1 + random() % 300);
         for (Event &e : events) {
             const auto roll = random() % 100;
-            e = roll < 50 ? Event::Tick : roll < 70 ? Event::ClickStartStop : roll < 90 ? Event::ClickAnsicht : Event::Repaint;
+            e = roll < 50   ? Event::Tick
+                : roll < 70 ? Event::ClickStartStop
+                : roll < 90 ? Event::ClickAnsicht
+                            : Event::Repaint;
         }
         std::string why;
         const std::size_t passed = run(events, reference, why);

@@ -60,6 +60,43 @@ QImage toImage(const std::vector<TColor> &pixels, int width, int height)
     return image;
 }
 
+// The icon shows the prism a little turned, three faces and the top in view; the window
+// colour around it is left transparent.
+constexpr std::size_t IconFrame = 5;
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+QString writeIcons(const QString &dir, const std::vector<TColor> &frame, int width, int height)
+{
+    QImage image = toImage(frame, width, height).convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = image.pixel(0, height - 1);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (line[x] == background)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    const int side = std::max(width, height);
+    QImage square(side, side, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            square.setPixel(x + (side - width) / 2, y + (side - height) / 2, image.pixel(x, y));
+
+    for (int size : IconSizes) {
+        const QString sub = QString("%1x%1/apps").arg(size);
+        if (!QDir(dir).mkpath(sub))
+            return "cannot create '" + QDir(dir).filePath(sub) + "'";
+        // Shrinking averages the pixels; growing keeps them crisp.
+        const Qt::TransformationMode mode = size < side ? Qt::SmoothTransformation : Qt::FastTransformation;
+        const QString path = QDir(dir).filePath(sub + "/prism-demo.png");
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !square.scaled(size, size, Qt::KeepAspectRatio, mode).save(&file, "PNG")
+            || !file.commit())
+            return "cannot write '" + path + "': " + file.errorString();
+    }
+    return {};
+}
+
 bool parseBackground(const QString &text, TColor &colour)
 {
     if (text.size() != 6)
@@ -85,9 +122,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption outOption("out", "Write DIR/solid-NN.png and DIR/see-through-NN.png, NN = 00..79.", "DIR");
     const QCommandLineOption gifOption("gif", "Write the turn as an animated GIF, 20 ms a frame, looping.", "FILE");
     const QCommandLineOption viewOption("view", "The view for --gif: solid (default) or see-through.", "VIEW", "solid");
+    const QCommandLineOption iconsOption(
+        "icons", "Write the program's icon as DIR/NxN/apps/prism-demo.png, N = 16..256.", "DIR");
     const QCommandLineOption backgroundOption("background", "The window colour as RRGGBB (default F0F0F0).", "RRGGBB",
                                               "F0F0F0");
-    parser.addOptions({outOption, gifOption, viewOption, backgroundOption});
+    parser.addOptions({outOption, gifOption, iconsOption, viewOption, backgroundOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText());
@@ -95,8 +134,8 @@ int main(int argc, char *argv[])
         parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty())
         return fail("unexpected argument '" + parser.positionalArguments().first() + "'");
-    if (!parser.isSet(outOption) && !parser.isSet(gifOption))
-        return fail("nothing to do: give --out DIR and/or --gif FILE (see --help)");
+    if (!parser.isSet(outOption) && !parser.isSet(gifOption) && !parser.isSet(iconsOption))
+        return fail("nothing to do: give --out DIR, --gif FILE or --icons DIR (see --help)");
 
     TColor background = DefaultBackground;
     if (!parseBackground(parser.value(backgroundOption), background))
@@ -148,6 +187,12 @@ int main(int argc, char *argv[])
         if (!error.empty())
             return fail("--gif: cannot write '" + path + "': " + QString::fromStdString(error));
         std::printf("wrote %s\n", qUtf8Printable(path));
+    }
+    if (parser.isSet(iconsOption)) {
+        const QString error = writeIcons(parser.value(iconsOption), solid[IconFrame], width, height);
+        if (!error.isEmpty())
+            return fail("--icons: " + error);
+        std::printf("wrote icons to %s\n", qUtf8Printable(parser.value(iconsOption)));
     }
     return 0;
 }

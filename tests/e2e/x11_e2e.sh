@@ -94,6 +94,8 @@ check "the first frame equals the frame tool's frame 0, pixel for pixel" [ "$(fr
 start_stop
 sleep 0.4
 shot turning
+# A picture of the whole window, frame included, for whoever wants to see it.
+if [ -n "${E2E_SCREENSHOT:-}" ]; then import -frame -window "$win" "$E2E_SCREENSHOT"; fi
 check "Start makes the picture change" [ "$(signature turning)" != "$(signature first)" ]
 check "a frame while turning equals one of the frame tool's solid frames" [ -n "$(frame_of turning solid)" ]
 
