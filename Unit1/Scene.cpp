@@ -94,3 +94,22 @@ void seekTick(Scene &scene, long long ticks)
     scene.Angle = static_cast<float>(scene.Step * static_cast<long double>(ticks % ticksPerQuarter));
     scene.QuarterTurn = static_cast<std::int32_t>((ticks / ticksPerQuarter) % 4);
 }
+
+Turn renderTurn(TColor background, bool seeThrough)
+{
+    Picture picture;
+    Scene scene;
+    scene.Image = &picture;
+    config(scene, background);
+    scene.SeeThrough = seeThrough;
+    Zeichnen(scene);
+    Turn turn;
+    for (int n = 0; n < Turn::Ticks; ++n) {
+        if (n > 0)
+            renderTick(scene);
+        turn.frames.push_back(picture.bitmap().pixels());
+    }
+    turn.width = picture.bitmap().Width();
+    turn.height = picture.bitmap().Height();
+    return turn;
+}

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct Scene {
     // Dimensions in pixels; config fixes them once.
@@ -76,3 +77,14 @@ void renderTick(Scene &scene);
 
 // Puts the scene into the state that n ticks from program start leave, without drawing.
 void seekTick(Scene &scene, long long ticks);
+
+// One full turn in one view, drawn exactly as the timer draws it: frames[n] is the picture
+// after n ticks (and after n + 80k ticks) on a window of colour `background`. Throws like
+// config when the background clashes.
+struct Turn {
+    static constexpr int Ticks = 80;
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<TColor>> frames;
+};
+Turn renderTurn(TColor background, bool seeThrough);

@@ -13,20 +13,10 @@ namespace {
 
 constexpr TColor Bg = rgbColor(0xEF, 0xEF, 0xEF);
 
-// The frame the core draws after n ticks from program start, in the given view.
+// The frame the core draws after n ticks from program start, in the view of the last tick.
 std::vector<TColor> coreFrame(long long n, bool seeThrough)
 {
-    Picture picture;
-    Scene s;
-    s.Image = &picture;
-    config(s, scene.Background);
-    Zeichnen(s);
-    if (n > 0) {
-        seekTick(s, n - 1);
-        s.SeeThrough = seeThrough;
-        renderTick(s);
-    }
-    return picture.bitmap().pixels();
+    return renderTurn(scene.Background, seeThrough).frames[std::size_t(n % Turn::Ticks)];
 }
 
 const std::vector<TColor> &shownPixels()

@@ -28,24 +28,10 @@ ToolRun runTool(const QStringList &args)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The core's own frame after n ticks, in the given view, on the given window colour.
-std::vector<TColor> coreFrame(int n, bool seeThrough, TColor background)
-{
-    Picture picture;
-    Scene scene;
-    scene.Image = &picture;
-    config(scene, background);
-    scene.SeeThrough = seeThrough;
-    Zeichnen(scene);
-    for (int i = 0; i < n; ++i)
-        renderTick(scene);
-    return picture.bitmap().pixels();
-}
-
 void expectImageIsFrame(const QImage &image, int n, bool seeThrough, TColor background)
 {
     ASSERT_EQ(image.size(), QSize(141, 146));
-    const auto frame = coreFrame(n, seeThrough, background);
+    const auto frame = renderTurn(background, seeThrough).frames[std::size_t(n)];
     for (int y = 0; y < 146; ++y)
         for (int x = 0; x < 141; ++x)
             ASSERT_EQ(image.pixel(x, y), toQRgb(frame[std::size_t(y * 141 + x)]))

@@ -58,30 +58,15 @@ struct Model {
     int quarterTurn() const { return int((ticks / 20) % 4); }
 };
 
-// The frames of one turn in both views, drawn by the core on the window's colour: the first
-// frame, and the frame that tick n draws, for n modulo 80.
+// The frames of one turn in both views, drawn by the core on the window's colour.
 struct ReferenceFrames {
-    std::vector<TColor> first;
-    std::vector<TColor> frames[2][80];
-    explicit ReferenceFrames(TColor background)
-    {
-        for (int view = 0; view < 2; ++view) {
-            Picture picture;
-            Scene s;
-            s.Image = &picture;
-            config(s, background);
-            Zeichnen(s);
-            first = picture.bitmap().pixels();
-            s.SeeThrough = view == 1;
-            for (int n = 1; n <= 80; ++n) {
-                renderTick(s);
-                frames[view][n % 80] = picture.bitmap().pixels();
-            }
-        }
-    }
+    Turn turns[2];
+    explicit ReferenceFrames(TColor background) : turns{renderTurn(background, false), renderTurn(background, true)} { }
+    // The picture after `ticks` ticks, the last of which drew in the given view (before the
+    // first tick that is the first frame, drawn in the solid view).
     const std::vector<TColor> &after(long long ticks, bool seeThrough) const
     {
-        return ticks == 0 ? first : frames[int(seeThrough)][ticks % 80];
+        return turns[int(seeThrough)].frames[std::size_t(ticks % Turn::Ticks)];
     }
 };
 

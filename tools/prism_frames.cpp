@@ -16,8 +16,6 @@
 
 namespace {
 
-// One full turn: 20 ticks a quarter turn, four quarter turns.
-constexpr int FramesPerTurn = 80;
 // One tick of the window's timer, in GIF delay units of 1/100 s.
 constexpr int TickHundredths = 2;
 // The default window colour: a typical light-grey button face.
@@ -27,26 +25,6 @@ int fail(const QString &message, int code = 2)
 {
     std::fprintf(stderr, "prism-frames: %s\n", qUtf8Printable(message));
     return code;
-}
-
-// The frames after 0..79 ticks, drawn exactly as the timer draws them.
-std::vector<std::vector<TColor>> renderTurn(TColor background, bool seeThrough, int &width, int &height)
-{
-    Picture picture;
-    Scene scene;
-    scene.Image = &picture;
-    config(scene, background);
-    scene.SeeThrough = seeThrough;
-    Zeichnen(scene);
-    std::vector<std::vector<TColor>> frames;
-    for (int n = 0; n < FramesPerTurn; ++n) {
-        if (n > 0)
-            renderTick(scene);
-        frames.push_back(picture.bitmap().pixels());
-    }
-    width = picture.bitmap().Width();
-    height = picture.bitmap().Height();
-    return frames;
 }
 
 QImage toImage(const std::vector<TColor> &pixels, int width, int height)
@@ -144,17 +122,19 @@ int main(int argc, char *argv[])
     if (view != "solid" && view != "see-through")
         return fail("--view is solid or see-through, not '" + view + "'");
 
-    int width = 0;
-    int height = 0;
-    std::vector<std::vector<TColor>> solid;
-    std::vector<std::vector<TColor>> seeThrough;
+    Turn solidTurn;
+    Turn seeThroughTurn;
     try {
-        solid = renderTurn(background, false, width, height);
-        seeThrough = renderTurn(background, true, width, height);
+        solidTurn = renderTurn(background, false);
+        seeThroughTurn = renderTurn(background, true);
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    const int width = solidTurn.width;
+    const int height = solidTurn.height;
+    const auto &solid = solidTurn.frames;
+    const auto &seeThrough = seeThroughTurn.frames;
 
     if (parser.isSet(outOption)) {
         const QString dir = parser.value(outOption);
@@ -163,7 +143,7 @@ int main(int argc, char *argv[])
         if (!QDir().mkpath(dir))
             return fail("--out: cannot create directory '" + dir + "'");
         QStringList written;
-        for (int n = 0; n < FramesPerTurn; ++n) {
+        for (int n = 0; n < Turn::Ticks; ++n) {
             for (const auto &[name, frames] : {std::pair{"solid", &solid}, std::pair{"see-through", &seeThrough}}) {
                 const QString path = QDir(dir).filePath(QString("%1-%2.png").arg(name).arg(n, 2, 10, QChar('0')));
                 QSaveFile file(path);
