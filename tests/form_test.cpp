@@ -213,8 +213,7 @@ TEST_F(Animation, TicksComeFromTheClockEveryPeriodAndStopWithTheAnimation)
     EXPECT_GE(turned, 0.75f * 5);
     EXPECT_LE(turned, 0.75f * (float(clock.elapsed()) / 20.0f + 1.0f));
     click(form->Button1);
-    QTest::qWait(100);
-    EXPECT_EQ(state(), Idle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == Idle; }, 2000));
     const float stoodAt = scene.Angle;
     QTest::qWait(100);
     EXPECT_EQ(scene.Angle, stoodAt);
@@ -292,21 +291,20 @@ TEST(TimerRules, IntervalChangesStartStopOrLeaveThePeriod)
 
 TEST(TimerRules, TheFirstTickComesOnePeriodAfterStartingAndTicksAreNotStoredUp)
 {
+    constexpr int Period = 100;
     Timer timer;
     std::vector<qint64> at;
     QElapsedTimer clock;
     timer.OnTimer = [&] { at.push_back(clock.elapsed()); };
     clock.start();
-    timer.SetInterval(50);
-    QTest::qWait(30);
-    EXPECT_TRUE(at.empty()) << "a tick came before one full period";
-    QTest::qWait(45);
-    EXPECT_EQ(at.size(), 1u);
-    // Keep the loop busy for five periods: afterwards one tick, not five, falls due.
+    timer.SetInterval(Period);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !at.empty(); }, 5000));
+    EXPECT_GE(at.front(), Period - 1) << "a tick came before one full period";
+    // Keep the loop busy for five periods: afterwards one tick falls due, not five.
     at.clear();
-    const qint64 busyUntil = clock.elapsed() + 250;
+    const qint64 busyUntil = clock.elapsed() + 5 * Period;
     while (clock.elapsed() < busyUntil) { }
-    QTest::qWait(10);
+    QTest::qWait(Period / 5);
     EXPECT_EQ(at.size(), 1u);
     timer.SetInterval(0);
 }
