@@ -5,7 +5,6 @@
 #include "platform/ErrorDisplay.h"
 
 #include <QGuiApplication>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 
