@@ -19,7 +19,8 @@ source scripts/x11-session.sh
 start_x11_session "$work"
 build/prism-demo 2>"$work/demo.err" &
 X11_SESSION_PIDS+=($!)
-win=$(xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1)
+win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+if [ -z "$win" ]; then echo "the DEMO window did not appear: $(cat "$work/demo.err")" >&2; exit 1; fi
 sleep 0.5
 xdotool mousemove --window "$win" 89 198 click 1 # "Start"
 sleep 1

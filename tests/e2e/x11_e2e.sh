@@ -45,7 +45,8 @@ fi
 "$demo" >"$work/demo.out" 2>"$work/demo.err" &
 demo_pid=$!
 pids+=($demo_pid)
-win=$(xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1)
+win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+if [ -z "$win" ]; then echo "the DEMO window did not appear: $(cat "$work/demo.err")" >&2; exit 1; fi
 sleep 0.5 # let the window manager finish framing and the program re-centre
 
 geometry() { xwininfo -id "$win" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
