@@ -302,7 +302,7 @@ TEST(TimerRules, TheFirstTickComesOnePeriodAfterStartingAndTicksAreNotStoredUp)
     EXPECT_GE(at.front(), Period - 1) << "a tick came before one full period";
     // Keep the loop busy for five periods: afterwards one tick falls due, not five.
     at.clear();
-    const qint64 busyUntil = clock.elapsed() + 5 * Period;
+    const qint64 busyUntil = clock.elapsed() + qint64(5) * Period;
     while (clock.elapsed() < busyUntil) { }
     QTest::qWait(Period / 5);
     EXPECT_EQ(at.size(), 1u);
