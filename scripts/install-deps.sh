@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev             # tests and benchmarks
   locales                                   # de_DE.UTF-8 for the decimal-separator tests
   xvfb xauth xdotool icewm x11-utils imagemagick  # the real X server test and run.sh's screenshot
+  fonts-dejavu-core                         # a font for the button captions
   qt6ct                                     # a real colour scheme for the clash test
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file          # validating the desktop entry, building the .deb
