@@ -166,6 +166,7 @@ TEST_P(WholeTurn, EveryFrameShowsTheRightFacesInTheirBodyColours)
 {
     const bool seeThrough = GetParam();
     FrameFixture f;
+    FrameFixture probe;
     f.scene.SeeThrough = seeThrough;
     Zeichnen(f.scene);
     for (int n = 1; n <= 80; ++n) {
@@ -175,9 +176,11 @@ TEST_P(WholeTurn, EveryFrameShowsTheRightFacesInTheirBodyColours)
         ASSERT_EQ(f.scene.QuarterTurn, q);
         ASSERT_EQ(f.scene.Angle, angle);
 
-        Zeichnen(f.scene, &f.corners); // again, only to learn the corners; it changes no pixel
+        // The corners of this frame, from a separate surface so the frame under test stays as
+        // the tick drew it.
+        probe.draw(angle, q, seeThrough);
         int minX = 140, maxX = 0;
-        for (Point p : f.corners) {
+        for (Point p : probe.corners) {
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
         }

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct ToolRun {
@@ -62,7 +64,9 @@ TEST(PrismFrames, WritesALoopingGifOfEightyFramesAtOneTickEach)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("turn.gif");
+    const mode_t oldMask = ::umask(022); // the tool inherits it: new files readable by all
     const ToolRun r = runTool({"--gif", path, "--view", "see-through"});
+    ::umask(oldMask);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QImageReader reader(path);
     int frames = 0;
@@ -73,10 +77,8 @@ TEST(PrismFrames, WritesALoopingGifOfEightyFramesAtOneTickEach)
         ++frames;
         EXPECT_EQ(reader.nextImageDelay(), 20);
     }
-    // Qt's reader may not be built with GIF support; the byte-level checks hold regardless.
-    if (frames > 0) {
-        EXPECT_EQ(frames, 80);
-    }
+    EXPECT_EQ(frames, 80);
+    // giflib on its own would create the file readable by its owner only.
     EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::ReadGroup) << "readable as any new file is";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
