@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian 12 machine, builds prism-demo and starts it. Without
+# Sets everything up on a fresh Debian 12 or 13 machine, builds prism-demo and starts it. Without
 # a display, it runs the program in a virtual X server and saves a screenshot instead.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian 12 machine, builds, and runs every test: the static
+# Sets everything up on a fresh Debian 12 or 13 machine, builds, and runs every test: the static
 # checks, the whole suite, and the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -9,7 +9,8 @@ jobs=$(nproc)
 scripts/install-deps.sh
 
 echo "== clang-format"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+# Every source file of ours, found without git: the source may come from an archive.
+find app Unit1 platform tools tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -128,6 +128,17 @@ BENCHMARK(BM_TickSeeThrough);
 BENCHMARK(BM_QPainterSolid);
 BENCHMARK(BM_Memset);
 
+// Library version difference: Google Benchmark 1.8 replaced Run::error_occurred with
+// Run::skipped (Debian 12 ships 1.7, Debian 13 ships 1.9). A run that failed or was skipped
+// has no time to report.
+template<typename Run> bool runWasSkipped(const Run &run)
+{
+    if constexpr (requires { run.skipped; })
+        return static_cast<bool>(run.skipped);
+    else
+        return run.error_occurred;
+}
+
 // Keeps each benchmark's time per iteration so the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -135,7 +146,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && !runWasSkipped(run))
                 nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);

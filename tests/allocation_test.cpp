@@ -10,14 +10,40 @@
 
 namespace {
 std::atomic<long long> allocations{0};
-}
 
-void *operator new(std::size_t size)
+void *countedAllocation(std::size_t size) noexcept
 {
     ++allocations;
-    if (void *p = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+} // namespace
+
+// Every plain allocation function and its matching release is replaced, the nothrow and
+// array forms included: a sanitizer interposes each of them, and memory taken from its
+// allocator must never be handed to ours (or the other way round). The aligned forms stay
+// with the library, together with their releases.
+void *operator new(std::size_t size)
+{
+    if (void *p = countedAllocation(size))
         return p;
     throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    if (void *p = countedAllocation(size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    return countedAllocation(size);
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+    return countedAllocation(size);
 }
 
 void operator delete(void *p) noexcept
@@ -25,7 +51,27 @@ void operator delete(void *p) noexcept
     std::free(p);
 }
 
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+
 void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, const std::nothrow_t &) noexcept
 {
     std::free(p);
 }

@@ -2,12 +2,13 @@
 # The real program in a real X server with a real window manager, driven as a user would:
 # xdotool clicks and keys, xprop and xwininfo for what the window manager sees, and
 # screenshots compared pixel for pixel with the frame tool's frames.
-# Usage: x11_e2e.sh PRISM_DEMO PRISM_FRAMES [THEME_CLASH_TEST]
+# Usage: x11_e2e.sh PRISM_DEMO PRISM_FRAMES PIXELS [THEME_CLASH_TEST]
 set -euo pipefail
 
 demo=$1
 frames_tool=$2
-theme_test=${3:-}
+pixels=$3
+theme_test=${4:-}
 
 work=$(mktemp -d)
 pids=()
@@ -72,17 +73,17 @@ centred() {
 }
 check "the window is centred on the screen with its frame" centred
 
-# The picture lies at client (19, 20). Screenshots are compared by pixel signatures.
-shot() { import -window root png:- | convert - -crop "141x146+$((x + 19))+$((y + 20))" +repage -alpha off "$work/$1.png"; }
-signature() { convert "$work/$1.png" -alpha off -format '%#' info:; }
-background=$(import -window root png:- | convert - -crop "1x1+$((x + 5))+$((y + 5))" +repage -alpha off -depth 8 txt:- |
-  grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr -d '#')
+# The picture lies at client (19, 20). Screenshots are compared by their RGB pixels, with a
+# comparison program of our own, so that no image tool's version changes a verdict.
+shot() { "$pixels" grab "$work/$1.png" $((x + 19)) $((y + 20)) 141 146; }
+"$pixels" grab "$work/corner.png" $((x + 5)) $((y + 5)) 1 1
+background=$("$pixels" colour "$work/corner.png" 0 0)
 "$frames_tool" --out "$work/frames" --background "$background" >/dev/null
-convert "$work"/frames/solid-*.png -alpha off -format '%#\n' info: >"$work/solid.sig"
-convert "$work"/frames/see-through-*.png -alpha off -format '%#\n' info: >"$work/see-through.sig"
 frame_of() { # the tick (0..79) whose frame in view $2 matches screenshot $1, or nothing
-  grep -n -x "$(signature "$1")" "$work/$2.sig" | head -n 1 | cut -d: -f1 | awk '{print $1 - 1}'
+  "$pixels" match "$work/$1.png" 0 0 141 146 "$work"/frames/"$2"-*.png || true
 }
+same() { "$pixels" same "$work/$1.png" "$work/$2.png"; }
+differ() { ! same "$1" "$2"; }
 press() { # a client-area click on the centre of a button
   xdotool mousemove --window "$win" "$1" "$2" click 1
 }
@@ -96,8 +97,8 @@ start_stop
 sleep 0.4
 shot turning
 # A picture of the whole window, frame included, for whoever wants to see it.
-if [ -n "${E2E_SCREENSHOT:-}" ]; then import -frame -window "$win" "$E2E_SCREENSHOT"; fi
-check "Start makes the picture change" [ "$(signature turning)" != "$(signature first)" ]
+if [ -n "${E2E_SCREENSHOT:-}" ]; then import -frame -window "$win" "$E2E_SCREENSHOT" || true; fi
+check "Start makes the picture change" differ turning first
 check "a frame while turning equals one of the frame tool's solid frames" [ -n "$(frame_of turning solid)" ]
 
 start_stop
@@ -105,7 +106,7 @@ sleep 0.3
 shot stopped1
 sleep 0.4
 shot stopped2
-check "after Stop the picture stands still" [ "$(signature stopped1)" = "$(signature stopped2)" ]
+check "after Stop the picture stands still" same stopped1 stopped2
 check "the standing picture is one of the frame tool's solid frames" [ -n "$(frame_of stopped1 solid)" ]
 
 start_stop
@@ -121,8 +122,8 @@ check "Ansicht again switches back to the solid view" [ -n "$(frame_of solidagai
 
 # The keyboard: Tab moves between the buttons in tab order, Space and Enter press the
 # focused one, and a greyed "Ansicht" can be neither reached nor pressed.
-turning() { shot "$1a"; sleep 0.15; shot "$1b"; [ "$(signature "$1a")" != "$(signature "$1b")" ]; }
-standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; [ "$(signature "$1a")" = "$(signature "$1b")" ]; }
+turning() { shot "$1a"; sleep 0.15; shot "$1b"; differ "$1a" "$1b"; }
+standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; same "$1a" "$1b"; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.1; }
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 start_stop # stop the solid turn left running above; Start/Stop now has the focus

@@ -48,7 +48,7 @@ if [ "$(id -u)" -eq 0 ]; then
     check "the package installs" dpkg -i "$deb"
     installed_deb=yes
     check "the installed program passes the X server test" \
-      "$here/../e2e/x11_e2e.sh" /usr/bin/prism-demo "$build/tools/prism-frames"
+      "$here/../e2e/x11_e2e.sh" /usr/bin/prism-demo "$build/tools/prism-frames" "$build/tests/e2e_pixels"
   fi
 else
   echo "skip - installing the package needs root"

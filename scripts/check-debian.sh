@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Checks the two commands on a fresh minimal Debian of the given release: builds a minimal
+# chroot with debootstrap, copies the source in without .git (as from an archive), and runs
+# ./test.sh and then ./run.sh there, as root, the way a newcomer would.
+# Usage: scripts/check-debian.sh 12|13|bookworm|trixie
+#
+# The bare debootstrap tree is cached in $PRISM_CHROOT_CACHE (default
+# /var/cache/prism-demo) as a tarball, made once and unpacked afresh for every run, so no
+# run sees what an earlier one installed. Downloaded .debs are kept there too; apt checks
+# each against the signed package lists before it uses it. A base older than a week is
+# made anew. PRISM_CHECK_KEEP=1 keeps the chroot (unmounted) for a look after a failure.
+set -euo pipefail
+root_dir=$(cd "$(dirname "$0")/.." && pwd)
+
+case "${1:-}" in
+  12 | bookworm) release=bookworm ;;
+  13 | trixie) release=trixie ;;
+  *)
+    echo "usage: $0 12|13|bookworm|trixie" >&2
+    exit 2
+    ;;
+esac
+
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo --preserve-env=PRISM_CHROOT_CACHE,PRISM_DEBIAN_MIRROR,PRISM_CHECK_KEEP "$0" "$@"
+fi
+
+mirror=${PRISM_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+cache=${PRISM_CHROOT_CACHE:-/var/cache/prism-demo}
+base=$cache/$release-minbase.tar
+archives=$cache/apt-$release
+mkdir -p "$cache" "$archives/partial"
+
+if ! command -v debootstrap >/dev/null; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+fi
+
+started=$(date +%s)
+say() { echo "== [debian $release, $(($(date +%s) - started)) s] $*"; }
+
+if [ ! -s "$base" ] || [ -n "$(find "$base" -mtime +7)" ]; then
+  say "making the minimal base with debootstrap"
+  fresh=$(mktemp -d /var/tmp/prism-debootstrap.XXXXXX)
+  if ! debootstrap --variant=minbase "$release" "$fresh" "$mirror" >"$fresh.log" 2>&1; then
+    tail -n 20 "$fresh.log" >&2
+    rm -rf "$fresh" "$fresh.log"
+    exit 1
+  fi
+  # The archive of downloaded .debs is mounted over the tree's own, so leave it empty.
+  rm -f "$fresh"/var/cache/apt/archives/*.deb
+  # Written beside the cache and renamed, so an interrupted run never leaves half a base.
+  tar --numeric-owner -C "$fresh" -cf "$base.part" .
+  mv "$base.part" "$base"
+  rm -rf "$fresh" "$fresh.log"
+fi
+
+tree=$(mktemp -d /var/tmp/prism-check-$release.XXXXXX)
+cleanup() {
+  # Lazy unmounts, deepest first, so that a process still holding a mount cannot keep the
+  # tree from being removed.
+  for m in $(awk -v t="$tree" '$2 ~ "^"t {print $2}' /proc/mounts | sort -r); do
+    umount -l "$m" 2>/dev/null || true
+  done
+  if [ -n "${PRISM_CHECK_KEEP:-}" ]; then
+    echo "the chroot is kept in $tree" >&2
+  elif ! awk -v t="$tree" '$2 ~ "^"t {found=1} END {exit !found}' /proc/mounts; then
+    rm -rf "$tree"
+  fi
+}
+trap cleanup EXIT
+
+say "unpacking the base"
+tar --numeric-owner -C "$tree" -xf "$base"
+cp /etc/resolv.conf "$tree/etc/resolv.conf" 2>/dev/null || true
+mount -t proc proc "$tree/proc"
+mount -t sysfs sysfs "$tree/sys"
+mount --rbind /dev "$tree/dev"
+mount --make-rslave "$tree/dev"
+mount -t tmpfs -o mode=1777 tmpfs "$tree/dev/shm"
+mount --bind "$archives" "$tree/var/cache/apt/archives"
+
+# The source as an archive would bring it: no .git, no build folders.
+mkdir -p "$tree/root/prism-demo"
+tar -C "$root_dir" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$tree/root/prism-demo" -xf -
+
+in_chroot() {
+  chroot "$tree" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    bash -c "cd /root/prism-demo && $1"
+}
+
+say "./test.sh"
+in_chroot ./test.sh
+say "./run.sh"
+in_chroot ./run.sh
+[ -s "$tree/root/prism-demo/build/demo.png" ] || { echo "run.sh left no screenshot" >&2; exit 1; }
+say "both commands passed on Debian $release"

@@ -1,0 +1,125 @@
+// The end-to-end tests' eyes: grabs the X screen and compares pictures by their RGB pixels,
+// so that a verdict never depends on an image tool's version or its idea of a signature.
+//
+//   pixels grab OUT.png X Y W H        a rectangle of the X screen ($DISPLAY) as a PNG
+//   pixels colour IMAGE X Y            one pixel as RRGGBB
+//   pixels match IMAGE X Y W H FRAME…  the index (from 0) of the first FRAME whose pixels equal
+//                                      the rectangle of IMAGE; exit 1 and nothing if none does
+//   pixels same A B                    exit 0 when A and B have the same size and RGB pixels
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: pixels grab OUT X Y W H | colour IMAGE X Y | match IMAGE X Y W H FRAME... | "
+                 "same A B\n");
+    return 2;
+}
+
+// Alpha is dropped: a screenshot has none that matters, and a frame has none at all.
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool load(const char *path, QImage &image)
+{
+    image = rgb(QImage(QString::fromLocal8Bit(path)));
+    if (image.isNull())
+        std::fprintf(stderr, "pixels: cannot read %s\n", path);
+    return !image.isNull();
+}
+
+int toInt(const char *text)
+{
+    return std::stoi(text);
+}
+
+int grab(int argc, char **argv)
+{
+    if (argc != 7)
+        return usage();
+    // Only grabbing needs a connection to the X server.
+    static int qtArgc = 1;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QGuiApplication app(qtArgc, argv);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1;
+    const QImage shot
+        = rgb(screen->grabWindow(0, toInt(argv[3]), toInt(argv[4]), toInt(argv[5]), toInt(argv[6])).toImage());
+    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        std::fprintf(stderr, "pixels: cannot grab the screen into %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
+
+int colour(int argc, char **argv)
+{
+    QImage image;
+    if (argc != 5 || !load(argv[2], image))
+        return usage();
+    const QRgb c = image.pixel(toInt(argv[3]), toInt(argv[4]));
+    std::printf("%02X%02X%02X\n", qRed(c), qGreen(c), qBlue(c));
+    return 0;
+}
+
+int match(int argc, char **argv)
+{
+    QImage image;
+    if (argc < 8 || !load(argv[2], image))
+        return usage();
+    const QImage part = image.copy(toInt(argv[3]), toInt(argv[4]), toInt(argv[5]), toInt(argv[6]));
+    for (int i = 7; i < argc; ++i) {
+        QImage frame;
+        if (!load(argv[i], frame))
+            return 2;
+        if (frame == part) {
+            std::printf("%d\n", i - 7);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int same(int argc, char **argv)
+{
+    QImage a;
+    QImage b;
+    if (argc != 4 || !load(argv[2], a) || !load(argv[3], b))
+        return 2;
+    return a == b ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::string command = argv[1];
+    try {
+        if (command == "grab")
+            return grab(argc, argv);
+        if (command == "colour")
+            return colour(argc, argv);
+        if (command == "match")
+            return match(argc, argv);
+        if (command == "same")
+            return same(argc, argv);
+    } catch (const std::exception &) { // a number that is not one
+        return usage();
+    }
+    return usage();
+}
