@@ -3,10 +3,10 @@
 #include "Unit1.h"
 
 #include "platform/ErrorDisplay.h"
+#include "platform/ProgramIcon.h"
+#include "platform/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 Scene scene;
 ImageView *Image = nullptr;
@@ -24,10 +24,6 @@ constexpr QSize StoredClientSize{661, 451};
 constexpr QRect StoredButton1{40, 352, 75, 25};
 constexpr QRect StoredButton2{40, 383, 75, 25};
 
-// How long to look for the window manager's frame after the first show: 40 x 25 ms.
-constexpr int FrameWatchPeriodMs = 25;
-constexpr int FrameWatchRounds = 40;
-
 int boundsBottom(const QWidget *w)
 {
     return w->y() + w->height();
@@ -38,6 +34,7 @@ int boundsBottom(const QWidget *w)
 TForm1::TForm1(Timer *timer)
 {
     setWindowTitle(QStringLiteral("DEMO"));
+    setWindowIcon(programIcon());
     // A system menu and a close button; no minimise or maximise button; a sizing frame.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -158,31 +155,10 @@ void TForm1::paintEvent(QPaintEvent *)
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    centreOnScreen();
-    // The window manager adds its frame only after the window is first shown, and Qt learns
-    // its size without telling the window. Look for it briefly, and centre once more, frame
-    // included, as soon as it is known.
-    m_frameWatch.setInterval(FrameWatchPeriodMs);
-    connect(&m_frameWatch, &QTimer::timeout, this, [this] {
-        if (frameGeometry().size() != size()) {
-            m_frameWatch.stop();
-            centreOnScreen();
-        } else if (++m_frameWatchRounds >= FrameWatchRounds) {
-            m_frameWatch.stop(); // no frame comes on this platform
-        }
-    });
-    m_frameWatch.start();
-}
-
-void TForm1::centreOnScreen()
-{
-    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
+    // The window is centred on the screen when first shown, and only then; Qt sends this
+    // event before the window is mapped, so it appears in its place at once.
+    if (!m_shown) {
+        m_shown = true;
+        centreBeforeFirstMap(this);
+    }
 }

@@ -8,7 +8,6 @@
 #include "platform/Timer.h"
 
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 class TForm1 : public QWidget {
@@ -44,11 +43,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void centreOnScreen();
-
     bool m_shown = false;
-    QTimer m_frameWatch;
-    int m_frameWatchRounds = 0;
 };
 
 // The shared state of the window's handlers.

@@ -3,6 +3,7 @@
 #include "GifWriter.h"
 #include "Unit1/Scene.h"
 #include "platform/Exception.h"
+#include "platform/ProgramIcon.h"
 #include "platform/QtColor.h"
 
 #include <QCommandLineParser>
@@ -38,38 +39,15 @@ QImage toImage(const std::vector<TColor> &pixels, int width, int height)
     return image;
 }
 
-// The icon shows the prism a little turned, three faces and the top in view; the window
-// colour around it is left transparent.
-constexpr std::size_t IconFrame = 5;
-constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-
-QString writeIcons(const QString &dir, const std::vector<TColor> &frame, int width, int height)
+QString writeIcons(const QString &dir)
 {
-    QImage image = toImage(frame, width, height).convertToFormat(QImage::Format_ARGB32);
-    const QRgb background = image.pixel(0, height - 1);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            if (line[x] == background)
-                line[x] = qRgba(0, 0, 0, 0);
-    }
-    const int side = std::max(width, height);
-    QImage square(side, side, QImage::Format_ARGB32);
-    square.fill(Qt::transparent);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            square.setPixel(x + (side - width) / 2, y + (side - height) / 2, image.pixel(x, y));
-
-    for (int size : IconSizes) {
+    for (int size : ProgramIconSizes) {
         const QString sub = QString("%1x%1/apps").arg(size);
         if (!QDir(dir).mkpath(sub))
             return "cannot create '" + QDir(dir).filePath(sub) + "'";
-        // Shrinking averages the pixels; growing keeps them crisp.
-        const Qt::TransformationMode mode = size < side ? Qt::SmoothTransformation : Qt::FastTransformation;
         const QString path = QDir(dir).filePath(sub + "/prism-demo.png");
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !square.scaled(size, size, Qt::KeepAspectRatio, mode).save(&file, "PNG")
-            || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !programIconImage(size).save(&file, "PNG") || !file.commit())
             return "cannot write '" + path + "': " + file.errorString();
     }
     return {};
@@ -169,7 +147,7 @@ int main(int argc, char *argv[])
         std::printf("wrote %s\n", qUtf8Printable(path));
     }
     if (parser.isSet(iconsOption)) {
-        const QString error = writeIcons(parser.value(iconsOption), solid[IconFrame], width, height);
+        const QString error = writeIcons(parser.value(iconsOption));
         if (!error.isEmpty())
             return fail("--icons: " + error);
         std::printf("wrote icons to %s\n", qUtf8Printable(parser.value(iconsOption)));

@@ -35,8 +35,10 @@ check() { # check DESCRIPTION COMMAND...
   fi
 }
 
-# An X server on a free display of its own, and a window manager that honours the hints.
-start_x11_session "$work"
+# An X server on a free display of its own, and a window manager (E2E_WM, icewm unless set).
+wm=${E2E_WM:-icewm}
+start_x11_session "$work" "$wm"
+echo "# window manager: $wm"
 
 if [ -n "$theme_test" ]; then
   check "a clashing qt6ct colour scheme shows the error box on xcb" \
@@ -48,7 +50,8 @@ demo_pid=$!
 pids+=($demo_pid)
 win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
 if [ -z "$win" ]; then echo "the DEMO window did not appear: $(cat "$work/demo.err")" >&2; exit 1; fi
-sleep 0.5 # let the window manager finish framing and the program re-centre
+# No waiting: the window is placed before it is mapped, so where it first appears is where
+# it must be.
 
 geometry() { xwininfo -id "$win" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
 x=$(geometry 'Absolute upper-left X')
@@ -71,7 +74,12 @@ centred() {
   local dx=$((2 * fx + fw - 2 * area[0] - area[2])) dy=$((2 * fy + fh - 2 * area[1] - area[3]))
   ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
 }
-check "the window is centred on the screen with its frame" centred
+check "the window is centred on the screen with its frame, as soon as it appears" centred
+
+# Its own icon in every size from 16 to 256, and a class that matches its desktop entry.
+icon_sizes=$(xprop -len 100000000 -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 \n' | awk '{print $1}' | sort -n | xargs)
+check "the window carries its icon in the sizes 16 to 256 (has: $icon_sizes)" [ "$icon_sizes" = "16 22 24 32 48 64 128 256" ]
+check "WM_CLASS names the desktop entry prism-demo" bash -c "xprop -id $win WM_CLASS | grep -q '= \"prism-demo\"'"
 
 # The picture lies at client (19, 20). Screenshots are compared by their RGB pixels, with a
 # comparison program of our own, so that no image tool's version changes a verdict.

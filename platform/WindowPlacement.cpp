@@ -1,0 +1,165 @@
+// Centring a new window with its frame. On X11 this talks to the window manager over a
+// connection of its own (libxcb), so that the answer it waits for never passes through, or
+// holds up, Qt's own event queue.
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A window manager that claims the request answers it at once; this bound only matters for
+// one that claims it and never answers. Past it the window is centred without its frame.
+constexpr std::chrono::milliseconds FrameExtentsWait{500};
+
+class X11Connection {
+public:
+    X11Connection() : m_c(xcb_connect(nullptr, nullptr)) { }
+    ~X11Connection() { xcb_disconnect(m_c); }
+    X11Connection(const X11Connection &) = delete;
+    X11Connection &operator=(const X11Connection &) = delete;
+
+    bool ok() const { return xcb_connection_has_error(m_c) == 0; }
+    xcb_connection_t *get() const { return m_c; }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root; }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(m_c, 0, std::uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_c, cookie, nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    // A property of 32-bit values; empty when it is missing or of another format.
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
+    {
+        const xcb_get_property_cookie_t cookie = xcb_get_property(m_c, 0, window, property, type, 0, 1024);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(m_c, cookie, nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+private:
+    xcb_connection_t *m_c;
+};
+
+// Whether an EWMH window manager runs and supports `feature`. The check window must name
+// itself, or it is a stale property left by a manager that has gone.
+bool managerSupports(const X11Connection &x, xcb_atom_t feature)
+{
+    const xcb_atom_t check = x.atom("_NET_SUPPORTING_WM_CHECK");
+    const auto wm = x.cardinals(x.root(), check, XCB_ATOM_WINDOW);
+    if (wm.empty() || x.cardinals(wm[0], check, XCB_ATOM_WINDOW) != wm)
+        return false;
+    for (std::uint32_t supported : x.cardinals(x.root(), x.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM))
+        if (supported == feature)
+            return true;
+    return false;
+}
+
+// The frame that the window manager will put around `window` once it is mapped: zero
+// margins when no manager runs, nothing when the manager cannot tell.
+std::optional<QMargins> x11FrameExtents(xcb_window_t window)
+{
+    X11Connection x;
+    if (!x.ok())
+        return std::nullopt;
+    const xcb_atom_t request = x.atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extentsAtom = x.atom("_NET_FRAME_EXTENTS");
+    if (!managerSupports(x, request)) {
+        if (x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty())
+            return QMargins(); // no window manager: no frame
+        return std::nullopt;
+    }
+    auto margins = [](const std::vector<std::uint32_t> &v) {
+        return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
+    };
+
+    // Listen before asking, so the answer cannot slip by.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x.get(), window, XCB_CW_EVENT_MASK, &mask);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(x.get(), 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(x.get());
+
+    const auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
+    for (;;) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(x.get())) {
+            const bool answer = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY
+                && reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == extentsAtom;
+            std::free(event);
+            if (answer) {
+                const auto v = x.cardinals(window, extentsAtom, XCB_ATOM_CARDINAL);
+                if (v.size() == 4)
+                    return margins(v);
+            }
+        }
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !x.ok())
+            break;
+        pollfd fd{xcb_get_file_descriptor(x.get()), POLLIN, 0};
+        poll(&fd, 1, int(left.count()));
+    }
+    // Some managers set the property without telling the window: read it once more.
+    const auto v = x.cardinals(window, extentsAtom, XCB_ATOM_CARDINAL);
+    if (v.size() == 4)
+        return margins(v);
+    return std::nullopt;
+}
+
+} // namespace
+
+QPoint centredFramePosition(const QRect &workArea, const QSize &client, const QMargins &frame)
+{
+    const QSize outer = client.grownBy(frame);
+    return {workArea.x() + (workArea.width() - outer.width()) / 2,
+            workArea.y() + (workArea.height() - outer.height()) / 2};
+}
+
+void centreBeforeFirstMap(QWidget *window)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QMargins frame;
+    if (platform == QLatin1String("xcb")) {
+        // The native window must exist on the server before another connection asks about it.
+        const auto id = xcb_window_t(window->winId());
+        QGuiApplication::sync();
+        // A manager that cannot tell its frame gets the client area centred.
+        frame = x11FrameExtents(id).value_or(QMargins());
+    }
+    // The client area's own position, which Qt hands to the window manager with static
+    // gravity: the manager leaves the client where it is asked to be and puts its frame
+    // around it, so the frame lands where it was computed to be.
+    const QPoint framePosition = centredFramePosition(screen->availableGeometry(), window->size(), frame);
+    window->setGeometry(QRect(framePosition + QPoint(frame.left(), frame.top()), window->size()));
+}
