@@ -60,8 +60,13 @@ struct Model {
 
 // The frames of one turn in both views, drawn by the core on the window's colour.
 struct ReferenceFrames {
+    // Solid first, then see-through.
     Turn turns[2];
-    explicit ReferenceFrames(TColor background) : turns{renderTurn(background, false), renderTurn(background, true)} { }
+    explicit ReferenceFrames(TColor background)
+    {
+        turns[0] = renderTurn(background, false);
+        turns[1] = renderTurn(background, true);
+    }
     // The picture after `ticks` ticks, the last of which drew in the given view (before the
     // first tick that is the first frame, drawn in the solid view).
     const std::vector<TColor> &after(long long ticks, bool seeThrough) const

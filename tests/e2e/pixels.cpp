@@ -6,11 +6,19 @@
 //   pixels match IMAGE X Y W H FRAME…  the index (from 0) of the first FRAME whose pixels equal
 //                                      the rectangle of IMAGE; exit 1 and nothing if none does
 //   pixels same A B                    exit 0 when A and B have the same size and RGB pixels
+//   pixels find IMAGE FRAME            "X Y": where FRAME first appears in IMAGE, pixel for pixel
+//   pixels click WINDOW X Y            a left click at client (X, Y) of an X11 window, sent as a
+//                                      synthetic event: XWayland on a compositor without input
+//                                      devices has no pointer for XTEST to move
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -102,6 +110,61 @@ int same(int argc, char **argv)
     return a == b ? 0 : 1;
 }
 
+int find(int argc, char **argv)
+{
+    QImage image;
+    QImage frame;
+    if (argc != 4 || !load(argv[2], image) || !load(argv[3], frame))
+        return 2;
+    const int w = frame.width();
+    const int h = frame.height();
+    for (int y = 0; y + h <= image.height(); ++y) {
+        for (int x = 0; x + w <= image.width(); ++x) {
+            bool equal = true;
+            for (int row = 0; row < h && equal; ++row) {
+                const auto *a = reinterpret_cast<const QRgb *>(image.constScanLine(y + row)) + x;
+                const auto *b = reinterpret_cast<const QRgb *>(frame.constScanLine(row));
+                equal = std::equal(a, a + w, b);
+            }
+            if (equal) {
+                std::printf("%d %d\n", x, y);
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int click(int argc, char **argv)
+{
+    if (argc != 5)
+        return usage();
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        std::fprintf(stderr, "pixels: cannot connect to the X server\n");
+        xcb_disconnect(c);
+        return 1;
+    }
+    const auto window = xcb_window_t(std::stoul(argv[2], nullptr, 0));
+    for (const std::uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+        xcb_button_press_event_t event{};
+        event.response_type = type;
+        event.detail = 1;
+        event.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        event.event = window;
+        event.child = XCB_NONE;
+        event.event_x = std::int16_t(toInt(argv[3]));
+        event.event_y = std::int16_t(toInt(argv[4]));
+        event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+        event.same_screen = 1;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    }
+    // A round trip, so that both events have reached the server before we hang up.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,6 +181,10 @@ int main(int argc, char **argv)
             return match(argc, argv);
         if (command == "same")
             return same(argc, argv);
+        if (command == "find")
+            return find(argc, argv);
+        if (command == "click")
+            return click(argc, argv);
     } catch (const std::exception &) { // a number that is not one
         return usage();
     }
