@@ -79,6 +79,9 @@ mount --rbind /dev "$tree/dev"
 mount --make-rslave "$tree/dev"
 mount -t tmpfs -o mode=1777 tmpfs "$tree/dev/shm"
 mount --bind "$archives" "$tree/var/cache/apt/archives"
+# The host's /tmp, as schroot shares it: X servers choose a free display number by the lock
+# files and sockets there, and their abstract sockets are shared with the host anyway.
+mount --bind /tmp "$tree/tmp"
 
 # The source as an archive would bring it: no .git, no build folders.
 mkdir -p "$tree/root/prism-demo"

@@ -16,7 +16,8 @@ packages=(
   fonts-dejavu-core                         # a font for the button captions
   qt6ct                                     # a real colour scheme for the clash test
   clang-format clang-tidy                   # the static checks
-  desktop-file-utils dpkg-dev file          # validating the desktop entry, building the .deb
+  desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
+  man-db                                    # checking the manual pages
 )
 
 missing=()

@@ -11,6 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -146,6 +151,133 @@ TEST(PrismFrames, HelpDescribesTheOptions)
     EXPECT_EQ(r.exitCode, 0);
     for (const char *option : {"--out", "--gif", "--view", "--background"})
         EXPECT_TRUE(r.out.contains(option)) << option;
+}
+
+// Everything in a folder tree, hidden files included: relative path -> bytes.
+std::map<QString, QByteArray> contents(const QString &root)
+{
+    std::map<QString, QByteArray> files;
+    QDir base(root);
+    const auto filter = QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
+    QStringList folders{root};
+    while (!folders.isEmpty()) {
+        const QDir dir(folders.takeFirst());
+        for (const QFileInfo &info : dir.entryInfoList(filter | QDir::Dirs)) {
+            if (info.isDir()) {
+                folders << info.filePath();
+            } else {
+                QFile file(info.filePath());
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                files[base.relativeFilePath(info.filePath())] = file.readAll();
+            }
+        }
+    }
+    return files;
+}
+
+bool hasTemporaryFile(const std::map<QString, QByteArray> &files)
+{
+    for (const auto &entry : files)
+        if (entry.first.contains("partial"))
+            return true;
+    return false;
+}
+
+// Interruption: the outputs of a finished run ("old", on another background, with a file
+// of the user's beside the frames) are overwritten by runs that a signal hits part-way.
+class PrismFramesInterrupted : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString out() const { return dir.filePath("work/frames"); }
+    QString gif() const { return dir.filePath("work/turn.gif"); }
+    QStringList newRun() const { return {"--out", out(), "--gif", gif()}; }
+    std::map<QString, QByteArray> oldFiles;
+    std::map<QString, QByteArray> newFiles;
+
+    void SetUp() override
+    {
+        // The new outputs, from an uninterrupted run in a folder of their own.
+        ASSERT_EQ(runTool({"--out", dir.filePath("new/frames"), "--gif", dir.filePath("new/turn.gif")}).exitCode, 0);
+        writeOld();
+        oldFiles = contents(dir.filePath("work"));
+        newFiles = contents(dir.filePath("new"));
+        newFiles["frames/notes.txt"] = oldFiles["frames/notes.txt"];
+        ASSERT_NE(oldFiles, newFiles);
+    }
+
+    void writeOld()
+    {
+        ASSERT_EQ(runTool({"--out", out(), "--gif", gif(), "--background", "D4D0C8"}).exitCode, 0);
+        QFile notes(out() + "/notes.txt");
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's own file\n");
+    }
+
+    // Starts a run and waits until it has begun writing: its first temporary file exists.
+    bool startAndWaitForWriting(QProcess &p)
+    {
+        p.start(PRISM_FRAMES_PATH, newRun());
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && p.state() != QProcess::NotRunning) {
+            if (hasTemporaryFile(contents(out())))
+                return true;
+            QThread::usleep(200);
+        }
+        return false;
+    }
+};
+
+TEST_F(PrismFramesInterrupted, BySigintOrSigtermAtAnyMomentLeavesTheOldOutputsOrTheNewAndNoTemporaryFile)
+{
+    // How long a whole run takes, so that the signals can be spread over it.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(runTool(newRun()).exitCode, 0);
+    const qint64 runMs = std::max<qint64>(clock.elapsed(), 8);
+    writeOld();
+
+    int stoppedPartWay = 0;
+    for (int signal : {SIGINT, SIGTERM}) {
+        for (int eighth = 0; eighth <= 8; ++eighth) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << eighth << "/8 of a run");
+            QProcess p;
+            p.start(PRISM_FRAMES_PATH, newRun());
+            ASSERT_TRUE(p.waitForStarted());
+            QThread::msleep(static_cast<unsigned long>(runMs * eighth / 8));
+            ::kill(pid_t(p.processId()), signal);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const auto files = contents(dir.filePath("work"));
+            EXPECT_FALSE(hasTemporaryFile(files));
+            const bool old = files == oldFiles;
+            EXPECT_TRUE(old || files == newFiles) << "a mix of two runs, or something lost";
+            if (p.exitStatus() == QProcess::CrashExit) {
+                EXPECT_EQ(p.exitCode(), signal) << "ended by the signal, as its default action would";
+                stoppedPartWay += old ? 1 : 0;
+            } else {
+                EXPECT_EQ(p.exitCode(), 0);
+            }
+            if (!old)
+                writeOld();
+        }
+    }
+    EXPECT_GT(stoppedPartWay, 0) << "no signal arrived while the run was writing";
+}
+
+TEST_F(PrismFramesInterrupted, BySigkillLeavesTemporaryFilesThatTheNextRunSweepsAway)
+{
+    QProcess p;
+    ASSERT_TRUE(startAndWaitForWriting(p)) << "the run never began writing";
+    ::kill(pid_t(p.processId()), SIGKILL);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    auto files = contents(dir.filePath("work"));
+    ASSERT_TRUE(hasTemporaryFile(files)) << "killed before it had written anything";
+    for (const auto &[name, bytes] : oldFiles)
+        EXPECT_EQ(files[name], bytes) << name.toStdString() << ": the old outputs are untouched";
+
+    const ToolRun again = runTool(newRun());
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(contents(dir.filePath("work")), newFiles) << "the new outputs complete, and nothing left over";
 }
 
 } // namespace

@@ -41,11 +41,9 @@ std::string writeAnimatedGif(const std::string &path, const GifFrames &gif)
         palette->Colors[next++] = {redOf(colour), greenOf(colour), blueOf(colour)};
     }
 
-    // Write next to the target and rename at the end, so that a failure leaves nothing.
-    const std::string temporary = path + ".partial";
     // Opened here rather than by giflib, which would make the file readable by its owner
     // only; this way it gets the usual permissions under the user's umask.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         GifFreeMapObject(palette);
         return std::strerror(errno);
@@ -54,7 +52,7 @@ std::string writeAnimatedGif(const std::string &path, const GifFrames &gif)
     GifFileType *file = EGifOpenFileHandle(fd, &error);
     if (!file) {
         ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlink(path.c_str());
         GifFreeMapObject(palette);
         return gifError(error);
     }
@@ -91,12 +89,8 @@ std::string writeAnimatedGif(const std::string &path, const GifFrames &gif)
     }
     GifFreeMapObject(palette);
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlink(path.c_str());
         return failure.empty() ? gifError(error) : failure;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return "cannot rename " + temporary + " to " + path;
     }
     return {};
 }

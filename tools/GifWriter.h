@@ -14,5 +14,6 @@ struct GifFrames {
 };
 
 // Writes `gif` to `path`; returns an empty string on success, otherwise a one-line reason.
-// A failed write leaves no file behind.
+// A failed write removes the file. Callers that must keep an earlier file write to a
+// temporary path and rename it.
 std::string writeAnimatedGif(const std::string &path, const GifFrames &gif);

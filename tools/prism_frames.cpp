@@ -1,6 +1,7 @@
 // prism-frames: renders the frames of one full turn with the core library, as PNG files
 // and as an animated GIF. Frame n is what the window shows after n timer ticks.
 #include "GifWriter.h"
+#include "StagedFiles.h"
 #include "Unit1/Scene.h"
 #include "platform/Exception.h"
 #include "platform/ProgramIcon.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -39,18 +39,27 @@ QImage toImage(const std::vector<TColor> &pixels, int width, int height)
     return image;
 }
 
-QString writeIcons(const QString &dir)
+// Writes `image` as a PNG to the temporary path of a staged file.
+QString savePng(const QImage &image, const std::string &temporary)
 {
-    for (int size : ProgramIconSizes) {
-        const QString sub = QString("%1x%1/apps").arg(size);
-        if (!QDir(dir).mkpath(sub))
-            return "cannot create '" + QDir(dir).filePath(sub) + "'";
-        const QString path = QDir(dir).filePath(sub + "/prism-demo.png");
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !programIconImage(size).save(&file, "PNG") || !file.commit())
-            return "cannot write '" + path + "': " + file.errorString();
+    QFile file(QString::fromStdString(temporary));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&file, "PNG") || !file.flush()) {
+        const QString reason = file.errorString();
+        return reason.isEmpty() ? QStringLiteral("cannot encode the PNG") : reason;
     }
     return {};
+}
+
+// Stops here if a signal asked the process to end: what was staged goes, and folders
+// that this run created and left empty go too; earlier outputs stay as they were.
+void stopIfInterrupted(StagedFiles &staged, const QStringList &createdFolders)
+{
+    if (StagedFiles::interrupted() == 0)
+        return;
+    staged.discard();
+    for (const QString &folder : createdFolders)
+        QDir().rmdir(folder); // only succeeds while empty
+    StagedFiles::endByInterruption();
 }
 
 bool parseBackground(const QString &text, TColor &colour)
@@ -114,43 +123,83 @@ int main(int argc, char *argv[])
     const auto &solid = solidTurn.frames;
     const auto &seeThrough = seeThroughTurn.frames;
 
+    // Every output is written under a temporary name first and renamed into place with the
+    // others at the end: an interruption or a failure leaves each earlier output as it was,
+    // and a frames folder never holds frames of two runs.
+    StagedFiles staged;
+    QStringList createdFolders;
+    QStringList done;
+    auto makeFolder = [&](const QString &dir) {
+        if (QFileInfo(dir).isDir())
+            return true;
+        // Each missing level is noted, so that an interrupted run can take back what it made.
+        QStringList missing;
+        for (QString level = QDir::cleanPath(QDir(dir).absolutePath()); !QFileInfo::exists(level);
+             level = QFileInfo(level).path())
+            missing.prepend(level);
+        for (const QString &level : missing) {
+            if (!QDir().mkdir(level))
+                return false;
+            createdFolders.prepend(level);
+        }
+        return true;
+    };
+    auto failStaged = [&](const QString &message) {
+        staged.discard();
+        for (const QString &folder : createdFolders)
+            QDir().rmdir(folder);
+        return fail(message);
+    };
+
     if (parser.isSet(outOption)) {
         const QString dir = parser.value(outOption);
-        if (QFileInfo(dir).exists() && !QFileInfo(dir).isDir())
-            return fail("--out: '" + dir + "' is not a directory");
-        if (!QDir().mkpath(dir))
-            return fail("--out: cannot create directory '" + dir + "'");
-        QStringList written;
+        if (QFileInfo::exists(dir) && !QFileInfo(dir).isDir())
+            return failStaged("--out: '" + dir + "' is not a directory");
+        if (!makeFolder(dir))
+            return failStaged("--out: cannot create directory '" + dir + "'");
         for (int n = 0; n < Turn::Ticks; ++n) {
             for (const auto &[name, frames] : {std::pair{"solid", &solid}, std::pair{"see-through", &seeThrough}}) {
                 const QString path = QDir(dir).filePath(QString("%1-%2.png").arg(name).arg(n, 2, 10, QChar('0')));
-                QSaveFile file(path);
-                const bool ok = file.open(QIODevice::WriteOnly)
-                    && toImage((*frames)[std::size_t(n)], width, height).save(&file, "PNG") && file.commit();
-                if (!ok) {
-                    for (const QString &done : written)
-                        QFile::remove(done);
-                    return fail("--out: cannot write '" + path + "': " + file.errorString());
-                }
-                written << path;
+                const QString error
+                    = savePng(toImage((*frames)[std::size_t(n)], width, height), staged.stage(path.toStdString()));
+                if (!error.isEmpty())
+                    return failStaged("--out: cannot write '" + path + "': " + error);
+                stopIfInterrupted(staged, createdFolders);
             }
         }
-        std::printf("wrote %lld frames to %s\n", static_cast<long long>(written.size()), qUtf8Printable(dir));
+        done << QString("wrote %1 frames to %2").arg(2 * Turn::Ticks).arg(dir);
     }
 
     if (parser.isSet(gifOption)) {
         const QString path = parser.value(gifOption);
         const GifFrames gif{width, height, view == "solid" ? solid : seeThrough, TickHundredths};
-        const std::string error = writeAnimatedGif(path.toStdString(), gif);
+        const std::string error = writeAnimatedGif(staged.stage(path.toStdString()), gif);
         if (!error.empty())
-            return fail("--gif: cannot write '" + path + "': " + QString::fromStdString(error));
-        std::printf("wrote %s\n", qUtf8Printable(path));
+            return failStaged("--gif: cannot write '" + path + "': " + QString::fromStdString(error));
+        stopIfInterrupted(staged, createdFolders);
+        done << "wrote " + path;
     }
+
     if (parser.isSet(iconsOption)) {
-        const QString error = writeIcons(parser.value(iconsOption));
-        if (!error.isEmpty())
-            return fail("--icons: " + error);
-        std::printf("wrote icons to %s\n", qUtf8Printable(parser.value(iconsOption)));
+        const QString dir = parser.value(iconsOption);
+        for (int size : ProgramIconSizes) {
+            const QString sub = QDir(dir).filePath(QString("%1x%1/apps").arg(size));
+            if (!makeFolder(sub))
+                return failStaged("--icons: cannot create '" + sub + "'");
+            const QString path = sub + "/prism-demo.png";
+            const QString error = savePng(programIconImage(size), staged.stage(path.toStdString()));
+            if (!error.isEmpty())
+                return failStaged("--icons: cannot write '" + path + "': " + error);
+            stopIfInterrupted(staged, createdFolders);
+        }
+        done << "wrote icons to " + dir;
     }
+
+    const std::string error = staged.commit();
+    stopIfInterrupted(staged, createdFolders);
+    if (!error.empty())
+        return failStaged(QString::fromStdString(error));
+    for (const QString &line : done)
+        std::printf("%s\n", qUtf8Printable(line));
     return 0;
 }

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# What the window's placement and icon add to start-up, and the time from the start of main
+# to the window's first paint: each measured in fresh processes, in Xvfb with a window
+# manager, and reported as the median and the largest of the runs.
+# Usage: bench/measure-startup.sh [BUILD_DIR] [RUNS] [WM]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+runs=${2:-20}
+work=$(mktemp -d)
+trap 'stop_x11_session; rm -rf "$work"' EXIT
+source "$root/scripts/x11-session.sh"
+start_x11_session "$work" "${3:-metacity}"
+for what in icon placement full; do
+  for _ in $(seq "$runs"); do
+    "$build/bench/startup_time" "$what" 2>/dev/null | grep -o '[0-9.]* ms' | awk '{print $1}'
+  done | sort -n | awk -v w="$what" '{v[NR] = $1} END {printf "%-10s median %7.3f ms, largest %7.3f ms (%d runs)\n", w, v[int((NR + 1) / 2)], v[NR], NR}'
+done
