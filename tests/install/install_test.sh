@@ -24,7 +24,15 @@ check() {
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-check "the program is installed" [ -x "$prefix/bin/prism-demo" ]
+check "the program and the frame tool are installed" [ -x "$prefix/bin/prism-demo" ] && [ -x "$prefix/bin/prism-frames" ]
+for page in man6/prism-demo.6.gz man1/prism-frames.1.gz; do
+  check "the manual page $page reads without a warning from man" bash -c \
+    "out=\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$prefix/share/man/$page' 2>&1 >/dev/null); [ -z \"\$out\" ] || { echo \"\$out\"; false; }"
+done
+check "the manual page of prism-frames names every option of its --help" bash -c "
+  for option in \$('$prefix/bin/prism-frames' --help | grep -o -- '--[a-z]*' | sort -u); do
+    zcat '$prefix/share/man/man1/prism-frames.1.gz' | sed 's/\\\\-/-/g' | grep -q -- \"\$option\" || { echo \"missing \$option\"; exit 1; }
+  done"
 desktop=$prefix/share/applications/prism-demo.desktop
 check "the desktop entry passes desktop-file-validate" desktop-file-validate "$desktop"
 check "the desktop entry is named DEMO" grep -qx 'Name=DEMO' "$desktop"
@@ -38,8 +46,30 @@ deb=$(ls "$work"/package/prism-demo_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 check "the package depends on Qt Widgets (worked out by dpkg-shlibdeps): $depends" \
   grep -q 'libqt6widgets6' <<<"$depends"
-check "the package holds the program, the desktop entry and the icons" bash -c \
-  "dpkg-deb -c '$deb' | grep -q './usr/bin/prism-demo' && dpkg-deb -c '$deb' | grep -q 'applications/prism-demo.desktop' && dpkg-deb -c '$deb' | grep -q '256x256/apps/prism-demo.png'"
+listing=$(dpkg-deb -c "$deb")
+check "the package holds the program, the desktop entry and the icons" bash -c "
+  grep -q './usr/bin/prism-demo\$' <<<\"\$1\" && grep -q 'applications/prism-demo.desktop' <<<\"\$1\" &&
+  grep -q '256x256/apps/prism-demo.png' <<<\"\$1\"" - "$listing"
+
+check "the package holds the frame tool, both manual pages, the copyright and the changelog" bash -c "
+  listing=\$1
+  for f in usr/bin/prism-frames usr/share/man/man6/prism-demo.6.gz usr/share/man/man1/prism-frames.1.gz \\
+           usr/share/doc/prism-demo/copyright usr/share/doc/prism-demo/changelog.gz; do
+    grep -q \"\\./\$f\$\" <<<\"\$listing\" || { echo \"missing \$f\"; exit 1; }
+  done" - "$listing"
+check "the copyright file is machine-readable and gives the MIT (Expat) licence" bash -c "
+  dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/share/doc/prism-demo/copyright >'$work/copyright'
+  head -n 1 '$work/copyright' | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+  grep -q '^License: Expat' '$work/copyright'"
+check "the binaries in the package are stripped" bash -c "
+  mkdir -p '$work/unpacked' && dpkg-deb -x '$deb' '$work/unpacked' &&
+  file '$work/unpacked/usr/bin/prism-demo' '$work/unpacked/usr/bin/prism-frames' | grep -c ', stripped' | grep -qx 2"
+check "the package has an extended description" bash -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
+lintian_status=0
+lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+lintian_tags=$(grep -cE '^[EW]: ' <<<"$lintian_out" || true)
+check "lintian runs and reports no error and no warning ($lintian_tags)" [ "$lintian_status" -eq 0 ]
+[ "$lintian_status" -eq 0 ] || echo "$lintian_out"
 
 if [ "$(id -u)" -eq 0 ]; then
   if dpkg -s prism-demo >/dev/null 2>&1; then
@@ -48,7 +78,7 @@ if [ "$(id -u)" -eq 0 ]; then
     check "the package installs" dpkg -i "$deb"
     installed_deb=yes
     check "the installed program passes the X server test" \
-      "$here/../e2e/x11_e2e.sh" /usr/bin/prism-demo "$build/tools/prism-frames" "$build/tests/e2e_pixels"
+      "$here/../e2e/x11_e2e.sh" /usr/bin/prism-demo /usr/bin/prism-frames "$build/tests/e2e_pixels"
   fi
 else
   echo "skip - installing the package needs root"
