@@ -92,6 +92,25 @@ frame_of() { # the tick (0..79) whose frame in view $2 matches screenshot $1, or
 }
 same() { "$pixels" same "$work/$1.png" "$work/$2.png"; }
 differ() { ! same "$1" "$2"; }
+# A turning picture changes; on a slow machine (a sanitizer build, a loaded core) the key
+# may take a while to arrive, so look again for up to 3 s before calling it standing.
+turning() {
+  shot "$1a"
+  for _ in $(seq 20); do
+    sleep 0.15
+    shot "$1b"
+    differ "$1a" "$1b" && return 0
+  done
+  return 1
+}
+shows_view() { # shows_view NAME VIEW: a frame of VIEW appears within 3 s
+  for _ in $(seq 15); do
+    sleep 0.2
+    shot "$1"
+    [ -n "$(frame_of "$1" "$2")" ] && return 0
+  done
+  return 1
+}
 press() { # a client-area click on the centre of a button
   xdotool mousemove --window "$win" "$1" "$2" click 1
 }
@@ -120,17 +139,12 @@ check "the standing picture is one of the frame tool's solid frames" [ -n "$(fra
 start_stop
 sleep 0.1
 ansicht
-sleep 0.3
-shot seethrough
-check "Ansicht switches to the see-through view" [ -n "$(frame_of seethrough see-through)" ]
+check "Ansicht switches to the see-through view" shows_view seethrough see-through
 ansicht
-sleep 0.3
-shot solidagain
-check "Ansicht again switches back to the solid view" [ -n "$(frame_of solidagain solid)" ]
+check "Ansicht again switches back to the solid view" shows_view solidagain solid
 
 # The keyboard: Tab moves between the buttons in tab order, Space and Enter press the
 # focused one, and a greyed "Ansicht" can be neither reached nor pressed.
-turning() { shot "$1a"; sleep 0.15; shot "$1b"; differ "$1a" "$1b"; }
 standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; same "$1a" "$1b"; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.1; }
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
@@ -141,9 +155,7 @@ key space
 check "Space on the focused Start/Stop starts the turn, greyed Ansicht is skipped by Tab" turning k1
 key Tab
 key Return
-sleep 0.2
-shot k2
-check "Tab reaches Ansicht while turning, and Enter presses it" [ -n "$(frame_of k2 see-through)" ]
+check "Tab reaches Ansicht while turning, and Enter presses it" shows_view k2 see-through
 key shift+Tab
 key Return
 check "Shift+Tab goes back to Stop, and Enter presses it" standing k3
