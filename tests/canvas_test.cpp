@@ -200,16 +200,34 @@ TEST(FillRect, ClipRectCoversTheWholeSurfaceLastColumnAndRowIncluded)
     EXPECT_EQ(s.pixelsOf(Red).size(), 141u * 146u);
 }
 
-TEST(FillRect, PaintsOnlyInsideAndClipsToTheSurface)
+// Each rectangle is filled on a fresh 10 x 10 surface; the whole surface is checked against
+// the rule "inside the rectangle, as clipped to the surface, red; elsewhere white".
+class FillRectCases : public ::testing::TestWithParam<Rect> { };
+
+TEST_P(FillRectCases, PaintsExactlyTheClippedRectangle)
 {
+    const Rect r = GetParam();
     Surface s(10, 10);
     s.canvas().Brush.Color = Red;
-    s.canvas().FillRect({2, 3, 5, 4});
-    s.canvas().FillRect({8, 8, 20, 20});
-    s.canvas().FillRect({-4, -4, -1, 9}); // entirely off the surface
-    std::set<std::pair<int, int>> expected{{2, 3}, {3, 3}, {4, 3}, {8, 8}, {9, 8}, {8, 9}, {9, 9}};
-    EXPECT_EQ(s.pixelsOf(Red), expected);
+    s.canvas().FillRect(r);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            ASSERT_EQ(s.bitmap.pixel(x, y), inside ? Red : White) << "pixel " << x << "," << y;
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, FillRectCases,
+                         ::testing::Values(Rect{2, 3, 5, 4}, // inside, one row
+                                           Rect{0, 2, 4, 6}, // from the left edge, narrower than the surface
+                                           Rect{0, 0, 10, 10}, // the whole surface
+                                           Rect{0, 4, 10, 7}, // whole rows
+                                           Rect{6, 1, 10, 9}, // to the right edge
+                                           Rect{8, 8, 20, 20}, // beyond the bottom right
+                                           Rect{-3, -2, 3, 2}, // beyond the top left
+                                           Rect{-4, -4, -1, 9}, // entirely off the surface
+                                           Rect{5, 5, 5, 9})); // empty
 
 TEST(Resize, NewPixelsTakeTheBrushColourAndOldOnesStay)
 {

@@ -4,6 +4,7 @@
 #include "LocaleGuard.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/Exception.h"
+#include "platform/QtColor.h"
 
 #include <QElapsedTimer>
 
@@ -424,6 +425,45 @@ TEST(ErrorDisplay, AnErrorInAHandlerEndsOnlyThatHandler)
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.text, "kaputt.");
     EXPECT_TRUE(after);
+}
+
+// The picture control's transparency on a bitmap whose corners differ: only pixels of the
+// bottom-left pixel's colour are left out. (In the program's own frames every corner holds
+// the background, so they cannot tell the corners apart.)
+TEST(PictureControl, LeavesOutExactlyThePixelsOfTheBottomLeftPixelsColour)
+{
+    QWidget window;
+    auto *view = new ImageView(&window);
+    view->SetAutoSize(true);
+    const TColor key = rgbColor(10, 20, 30);
+    const TColor other = rgbColor(200, 100, 50);
+    const std::vector<std::vector<TColor>> rows{
+        {other, key, other, key},
+        {key, other, Scene::TopColor, other},
+        {key, key, other, Scene::Aqua},
+    };
+    Bitmap &b = view->Picture().bitmap();
+    b.Canvas().Brush.Color = other;
+    b.SetWidth(4);
+    b.SetHeight(3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            b.scanline(y)[x] = rows[std::size_t(y)][std::size_t(x)];
+    b.notifyChanged();
+
+    for (bool transparent : {false, true}) {
+        view->SetTransparent(transparent);
+        const QImage &shown = view->displayImage();
+        ASSERT_EQ(shown.size(), QSize(4, 3));
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const TColor c = rows[std::size_t(y)][std::size_t(x)];
+                const QRgb expected = transparent && c == key ? 0u : toQRgb(c);
+                EXPECT_EQ(shown.pixel(x, y), expected)
+                    << "pixel " << x << "," << y << (transparent ? " transparent" : "");
+            }
+        }
+    }
 }
 
 } // namespace

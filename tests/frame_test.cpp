@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -17,6 +18,89 @@ TColor faceColour(int k, int q)
 {
     constexpr TColor body[4] = {Scene::Aqua, Scene::Lime, Scene::Yellow, Scene::Orange};
     return body[((k - q) % 4 + 4) % 4];
+}
+
+// The line rule, worked out here without the canvas: a line from a to b covers, at each step
+// along its longer axis from a up to but not including b, the pixel nearest the ideal line,
+// or one of the two where the ideal line passes exactly between them.
+struct Segment {
+    Point a;
+    Point b;
+};
+
+// Floor of n / d for d > 0.
+int floorDiv(int n, int d)
+{
+    return n / d - (n % d != 0 && n < 0 ? 1 : 0);
+}
+
+// The pixels that may stand for the ideal line of `s` at step i of its longer axis.
+std::vector<Point> candidates(const Segment &s, int i)
+{
+    const int dx = s.b.x - s.a.x;
+    const int dy = s.b.y - s.a.y;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const int steps = alongX ? std::abs(dx) : std::abs(dy);
+    const int major = i * ((alongX ? dx : dy) < 0 ? -1 : 1);
+    const int num = (alongX ? dy : dx) * i;
+    const int lo = floorDiv(num, steps);
+    const int hi = lo + (num % steps != 0 ? 1 : 0);
+    std::vector<Point> out;
+    for (int minor : {lo, hi}) {
+        const Point p = alongX ? Point{s.a.x + major, s.a.y + minor} : Point{s.a.x + minor, s.a.y + major};
+        if (out.empty() || !(out.back() == p))
+            out.push_back(p);
+    }
+    return out;
+}
+
+int stepsOf(const Segment &s)
+{
+    return std::max(std::abs(s.b.x - s.a.x), std::abs(s.b.y - s.a.y));
+}
+
+// The twelve edges of the see-through view, from the four top corners: the top outline, the
+// vertical edges down to the bottom points 99 rows lower, and the bottom loop.
+std::vector<Segment> twelveEdges(const std::array<Point, 4> &top)
+{
+    std::vector<Segment> edges;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Point p = top[k];
+        const Point q = top[(k + 1) % 4];
+        edges.push_back({p, q});
+        edges.push_back({p, {p.x, p.y + 100}});
+        edges.push_back({{p.x, p.y + 99}, {q.x, q.y + 99}});
+    }
+    return edges;
+}
+
+// Checks a see-through frame against its corners: every edge is there, and every black pixel
+// belongs to an edge (its end pixel included, which the next edge draws).
+void expectSeeThroughEdges(FrameFixture &f, const std::array<Point, 4> &top)
+{
+    const std::vector<Segment> edges = twelveEdges(top);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        for (int i = 0; i < stepsOf(edges[e]); ++i) {
+            const std::vector<Point> c = candidates(edges[e], i);
+            const bool drawn = std::any_of(c.begin(), c.end(), [&](Point p) { return f.at(p.x, p.y) == Black; });
+            ASSERT_TRUE(drawn) << "edge " << e << " from " << edges[e].a.x << "," << edges[e].a.y << " to "
+                               << edges[e].b.x << "," << edges[e].b.y << " misses step " << i;
+        }
+    }
+    for (int y = 0; y < f.bitmap().Height(); ++y) {
+        for (int x = 0; x < f.bitmap().Width(); ++x) {
+            if (f.at(x, y) != Black)
+                continue;
+            const bool onEdge = std::any_of(edges.begin(), edges.end(), [&](const Segment &s) {
+                for (int i = 0; i <= stepsOf(s); ++i)
+                    for (Point p : candidates(s, i))
+                        if (p == Point{x, y})
+                            return true;
+                return false;
+            });
+            ASSERT_TRUE(onEdge) << "a black pixel off every edge at " << x << "," << y;
+        }
+    }
 }
 
 struct CornerRow {
@@ -53,13 +137,11 @@ TEST_P(CornerTable, ProjectsAllFourCornersAndHangsTheVisibleEdges)
         }
     }
 
-    // The same corners in the see-through view, with all four edges drawn.
+    // The same corners in the see-through view: all twelve edges where the table and the
+    // line rule put them, and nothing else.
     f.draw(row.angle, 0, true);
     EXPECT_EQ(f.corners, row.corners);
-    for (const Point &p : row.corners) {
-        for (int y = p.y; y < p.y + 100; ++y)
-            ASSERT_EQ(f.at(p.x, y), Black);
-    }
+    expectSeeThroughEdges(f, row.corners);
 }
 
 INSTANTIATE_TEST_SUITE_P(TwentyAngles, CornerTable,
@@ -241,6 +323,19 @@ TEST(Projection, FollowsTheSceneValuesAcrossFrames)
     f.draw(3.0f, 0, true);
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(f.corners[k], (Point{before[k].x + 5, before[k].y + 2})) << k;
+
+    // Narrower and flatter: at angle 0 the corners sit at the ends of the new diameters
+    // (truncated, so up to one pixel inside them), not where the last frame had them.
+    f.draw(0.0f, 0, true);
+    f.scene.EllipseWidth = 100;
+    f.scene.EllipseHeight = 30;
+    f.draw(0.0f, 0, true);
+    const int cx = f.scene.CenterX;
+    const int cy = f.scene.CenterY;
+    EXPECT_NEAR(f.corners[0].y, cy - 15, 1);
+    EXPECT_NEAR(f.corners[1].x, cx + 50, 1);
+    EXPECT_NEAR(f.corners[2].y, cy + 15, 1);
+    EXPECT_NEAR(f.corners[3].x, cx - 50, 1);
 }
 
 } // namespace
