@@ -89,7 +89,8 @@ std::string StagedFiles::commit()
         for (const auto &[temporary, target] : m_staged) {
             if (std::rename(temporary.c_str(), target.c_str()) != 0) {
                 // Only a folder that changed under us gets here; what is renamed stays.
-                error = "cannot rename " + temporary + " to " + target + ": " + std::strerror(errno);
+                error.append("cannot rename ").append(temporary).append(" to ").append(target);
+                error.append(": ").append(std::strerror(errno));
                 break;
             }
         }
@@ -141,7 +142,9 @@ void StagedFiles::removeLeftovers(const std::string &folder)
             continue;
         if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
             continue; // its writer still runs
-        ::unlink((folder + "/" + name).c_str());
+        std::string path = folder;
+        path.append("/").append(name);
+        ::unlink(path.c_str());
     }
     ::closedir(dir);
 }

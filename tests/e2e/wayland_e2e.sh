@@ -18,19 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-passes=0
-check() { # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   - $what"
-    passes=$((passes + 1))
-  else
-    echo "FAIL - $what"
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # A compositor of our own: a private runtime directory and socket, and whatever X display
 # number weston finds free for its XWayland.
@@ -70,9 +59,7 @@ if [ -z "$win" ]; then
   exit 1
 fi
 check "the title is DEMO" [ "$(xprop -id "$win" _NET_WM_NAME | sed 's/.*= //')" = '"DEMO"' ]
-read -r -a hints <<<"$(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
-no_min_max() { (((hints[0] & 1) && !(hints[1] & 1) && !(hints[1] & 24) && (hints[1] & 32))); }
-check "the compositor is told: close, but no minimise or maximise" no_min_max
+check "the compositor is told: close, but no minimise or maximise" close_without_min_max "$win"
 
 # Where weston put the client area; its X coordinates are the output's.
 geometry() { xwininfo -id "$win" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }

@@ -21,19 +21,8 @@ trap cleanup EXIT
 # shellcheck source=../../scripts/x11-session.sh
 source "$(dirname "$0")/../../scripts/x11-session.sh"
 
-failures=0
-passes=0
-check() { # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   - $what"
-    passes=$((passes + 1))
-  else
-    echo "FAIL - $what"
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # An X server on a free display of its own, and a window manager (E2E_WM, icewm unless set).
 wm=${E2E_WM:-icewm}
@@ -59,11 +48,7 @@ y=$(geometry 'Absolute upper-left Y')
 check "the title is DEMO" [ "$(xdotool getwindowname "$win")" = "DEMO" ]
 check "the client area is 180 x 276" [ "$(geometry Width)x$(geometry Height)" = "180x276" ]
 
-# _MOTIF_WM_HINTS: flags, functions, decorations, ... With the functions flag (1) set and
-# MWM_FUNC_ALL (1) clear, minimise (8) and maximise (16) must be absent; close (32) present.
-read -r -a hints <<<"$(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
-no_min_max() { (((hints[0] & 1) && !(hints[1] & 1) && !(hints[1] & 24) && (hints[1] & 32))); }
-check "the window manager is told: close, but no minimise or maximise" no_min_max
+check "the window manager is told: close, but no minimise or maximise" close_without_min_max "$win"
 
 # Centred on the work area, frame included.
 read -r -a extents <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
