@@ -23,3 +23,26 @@ close_without_min_max() {
   read -r -a hints <<<"$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
   (((hints[0] & 1) && !(hints[1] & 1) && !(hints[1] & 24) && (hints[1] & 32)))
 }
+
+# Whether window $1's frame is centred on the work area within a pixel (within half a pixel
+# where the free space is odd), its frame extents included; with no window manager there
+# are none, and the client area is what is centred.
+frame_centred() {
+  local info x y w h e=(0 0 0 0) a=(0 0 0 0)
+  info=$(xwininfo -id "$1")
+  x=$(awk -F: '/Absolute upper-left X/ {print $2 + 0}' <<<"$info")
+  y=$(awk -F: '/Absolute upper-left Y/ {print $2 + 0}' <<<"$info")
+  w=$(awk -F: '/Width/ {print $2 + 0}' <<<"$info")
+  h=$(awk -F: '/Height/ {print $2 + 0}' <<<"$info")
+  if xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; then
+    read -r -a e <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  fi
+  if xprop -root _NET_WORKAREA | grep -q '='; then
+    read -r -a a <<<"$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')"
+  else
+    read -r a[2] a[3] <<<"$(xwininfo -root | awk -F: '/Width/ {w = $2 + 0} /Height/ {h = $2 + 0} END {print w, h}')"
+  fi
+  local fx=$((x - e[0])) fy=$((y - e[2])) fw=$((w + e[0] + e[1])) fh=$((h + e[2] + e[3]))
+  local dx=$((2 * fx + fw - 2 * a[0] - a[2])) dy=$((2 * fy + fh - 2 * a[1] - a[3]))
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+}

@@ -34,6 +34,23 @@ if [ -n "$theme_test" ]; then
     env QT_QPA_PLATFORM=xcb "$theme_test" --gtest_brief=1
 fi
 
+# The real program under that clashing scheme: after the error box, the window at its stored
+# size of 661 x 451 is centred the same way.
+if [ -n "${E2E_CLASH_CONFIG:-}" ]; then
+  QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME=$E2E_CLASH_CONFIG "$demo" >/dev/null 2>"$work/clash.err" &
+  clash_pid=$!
+  pids+=($clash_pid)
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Prism-demo$' | head -n 1 || true)
+  check "the clashing scheme shows the error box first" [ -n "$box" ]
+  [ -n "$box" ] && xdotool windowactivate --sync "$box" key --clearmodifiers Return >/dev/null 2>&1
+  clash_win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+  check "then the window appears at its stored client size of 661 x 451" \
+    bash -c "[ -n '$clash_win' ] && xwininfo -id '$clash_win' | grep -q 'Width: 661' && xwininfo -id '$clash_win' | grep -q 'Height: 451'"
+  check "and is centred on the screen with its frame" frame_centred "$clash_win"
+  kill "$clash_pid" 2>/dev/null || true
+  wait "$clash_pid" 2>/dev/null || true
+fi
+
 "$demo" >"$work/demo.out" 2>"$work/demo.err" &
 demo_pid=$!
 pids+=($demo_pid)
@@ -50,16 +67,7 @@ check "the client area is 180 x 276" [ "$(geometry Width)x$(geometry Height)" = 
 
 check "the window manager is told: close, but no minimise or maximise" close_without_min_max "$win"
 
-# Centred on the work area, frame included.
-read -r -a extents <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
-read -r -a area <<<"$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')"
-centred() {
-  local fx=$((x - extents[0])) fy=$((y - extents[2]))
-  local fw=$((180 + extents[0] + extents[1])) fh=$((276 + extents[2] + extents[3]))
-  local dx=$((2 * fx + fw - 2 * area[0] - area[2])) dy=$((2 * fy + fh - 2 * area[1] - area[3]))
-  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
-}
-check "the window is centred on the screen with its frame, as soon as it appears" centred
+check "the window is centred on the screen with its frame, as soon as it appears" frame_centred "$win"
 
 # Its own icon in every size from 16 to 256, and a class that matches its desktop entry.
 icon_sizes=$(xprop -len 100000000 -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 \n' | awk '{print $1}' | sort -n | xargs)
