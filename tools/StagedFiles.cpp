@@ -52,7 +52,7 @@ sigset_t heldSet()
 
 StagedFiles::StagedFiles()
 {
-    struct sigaction action { };
+    struct sigaction action = {};
     action.sa_handler = noteSignal;
     action.sa_flags = SA_RESTART; // writes go on; the tool looks at the flag between files
     sigemptyset(&action.sa_mask);
