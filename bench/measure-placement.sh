@@ -79,7 +79,6 @@ for load in $loads; do
       [ "$icon" = yes ] && icons=$((icons + 1))
     done
     stop_x11_session
-    X11_SESSION_PIDS=()
     rm -rf "$work"
     printf '| %s | %s | %d | %d of %d | %s, %s | %d | %d of %d |\n' "$wm" "$load" "$launches" "$centred" "$seen" \
       "$(awk -v v="$maxx" 'BEGIN {print v / 2}')" "$(awk -v v="$maxy" 'BEGIN {print v / 2}')" "$moved" "$icons" "$seen"

@@ -45,7 +45,8 @@ QImage squareArt()
 
 QImage programIconImage(int size)
 {
-    static const QImage art = squareArt();
+    // Premultiplied once here, rather than by every smooth scaling.
+    static const QImage art = squareArt().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Shrinking averages the pixels; growing keeps them crisp.
     const Qt::TransformationMode mode = size < art.width() ? Qt::SmoothTransformation : Qt::FastTransformation;
     return art.scaled(size, size, Qt::KeepAspectRatio, mode);

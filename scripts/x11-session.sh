@@ -46,7 +46,9 @@ start_x11_session() {
 
 stop_x11_session() {
   for pid in "${X11_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  # Only the session's own processes: a caller may have others running on purpose.
+  for pid in "${X11_SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  X11_SESSION_PIDS=()
 }
 
 X11_SESSION_PIDS=()
