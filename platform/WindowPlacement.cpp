@@ -62,18 +62,20 @@ private:
     xcb_connection_t *m_c;
 };
 
-// Whether an EWMH window manager runs and supports `feature`. The check window must name
-// itself, or it is a stale property left by a manager that has gone.
-bool managerSupports(const X11Connection &x, xcb_atom_t feature)
+// What the screen's window manager offers. Its check window must name itself, or the root's
+// property is a stale one left by a manager that has gone.
+enum class Manager { None, Lacks, Supports };
+
+Manager managerFor(const X11Connection &x, xcb_atom_t feature)
 {
     const xcb_atom_t check = x.atom("_NET_SUPPORTING_WM_CHECK");
     const auto wm = x.cardinals(x.root(), check, XCB_ATOM_WINDOW);
     if (wm.empty() || x.cardinals(wm[0], check, XCB_ATOM_WINDOW) != wm)
-        return false;
+        return Manager::None;
     for (std::uint32_t supported : x.cardinals(x.root(), x.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM))
         if (supported == feature)
-            return true;
-    return false;
+            return Manager::Supports;
+    return Manager::Lacks;
 }
 
 // The frame that the window manager will put around `window` once it is mapped: zero
@@ -85,10 +87,10 @@ std::optional<QMargins> x11FrameExtents(xcb_window_t window)
         return std::nullopt;
     const xcb_atom_t request = x.atom("_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extentsAtom = x.atom("_NET_FRAME_EXTENTS");
-    if (!managerSupports(x, request)) {
-        if (x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty())
-            return QMargins(); // no window manager: no frame
-        return std::nullopt;
+    switch (managerFor(x, request)) {
+    case Manager::None: return QMargins(); // no window manager: no frame
+    case Manager::Lacks: return std::nullopt;
+    case Manager::Supports: break;
     }
     auto margins = [](const std::vector<std::uint32_t> &v) {
         return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
