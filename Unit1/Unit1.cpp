@@ -2,10 +2,12 @@
 // two buttons and the timer.
 #include "Unit1.h"
 
+#include "PictureText.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/ProgramIcon.h"
 #include "platform/WindowPlacement.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 Scene scene;
@@ -29,10 +31,24 @@ int boundsBottom(const QWidget *w)
     return w->y() + w->height();
 }
 
+// To assistive technology the main window is a frame, as every application window is, not
+// the unnamed filler that a plain widget is.
+QAccessibleInterface *accessibleFrame(const QString &, QObject *object)
+{
+    if (auto *form = dynamic_cast<TForm1 *>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TForm1::TForm1(Timer *timer)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleFrame);
+        return true;
+    }();
+    (void)factoryInstalled;
     setWindowTitle(QStringLiteral("DEMO"));
     setWindowIcon(programIcon());
     // A system menu and a close button; no minimise or maximise button; a sizing frame.
@@ -78,6 +94,7 @@ void TForm1::FormCreate(QObject *)
     Image = new ImageView(this);
     Image->SetAutoSize(true);
     scene.Image = &Image->Picture();
+    describePicture();
     config();
     SetClientWidth(scene.EllipseWidth + 2 * Margin);
     Image->move(Image->x(), Margin);
@@ -89,6 +106,7 @@ void TForm1::FormCreate(QObject *)
     SetClientHeight(boundsBottom(Button2) + Margin);
     Image->SetTransparent(true);
     Zeichnen();
+    describePicture();
 }
 
 void TForm1::FormDestroy(QObject *)
@@ -108,13 +126,25 @@ void TForm1::config()
 void TForm1::Zeichnen()
 {
     ::Zeichnen(scene);
+    m_drawn = true;
+    m_drawnSeeThrough = scene.SeeThrough;
 }
 
 void TForm1::Timer1Timer(QObject *)
 {
     renderTick(scene);
+    // After a clash the picture shows nothing, whatever the ticks draw.
+    if (m_drawn)
+        m_drawnSeeThrough = scene.SeeThrough;
     if (scene.Stopped)
         Timer1->SetInterval(0);
+    describePicture();
+}
+
+void TForm1::describePicture()
+{
+    const PictureText text = pictureText(m_drawn, Timer1->Interval() != 0, m_drawnSeeThrough);
+    Image->SetAccessibleText(QString::fromStdString(text.name), QString::fromStdString(text.description));
 }
 
 void TForm1::Button1Click(QObject *)
@@ -132,6 +162,7 @@ void TForm1::Button1Click(QObject *)
         }
         Button2->setEnabled(true);
         Button1->setText(QStringLiteral("Stop"));
+        describePicture();
     } else {
         // The timer runs on: its next tick draws one more frame and then stops it.
         scene.Stopped = true;
@@ -152,13 +183,14 @@ void TForm1::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(QPalette::Button));
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void TForm1::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    // The window is centred on the screen when first shown, and only then; Qt sends this
-    // event before the window is mapped, so it appears in its place at once.
-    if (!m_shown) {
+    // The window is centred on the screen when first shown, and only then; it is placed
+    // before it is mapped, so it appears in its place at once.
+    if (visible && !m_shown) {
         m_shown = true;
-        centreBeforeFirstMap(this);
+        showCentred(this, [this] { QWidget::setVisible(true); });
+        return;
     }
+    QWidget::setVisible(visible);
 }

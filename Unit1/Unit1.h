@@ -38,12 +38,20 @@ public:
     void SetClientWidth(int w) { resize(w, height()); }
     void SetClientHeight(int h) { resize(width(), h); }
 
+    // The first show centres the window with its frame before it is mapped.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
+    // Tells assistive technology what the picture now shows.
+    void describePicture();
+
     bool m_shown = false;
+    // The view in which the frame in the picture was drawn, and whether one was.
+    bool m_drawnSeeThrough = false;
+    bool m_drawn = false;
 };
 
 // The shared state of the window's handlers.

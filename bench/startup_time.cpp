@@ -60,11 +60,11 @@ int main(int argc, char *argv[])
     }
     if (std::strcmp(what, "placement") == 0) {
         // A window of the same size, centred as the program's is: its native window created,
-        // the window manager asked for its frame, and the answer awaited.
+        // the window manager asked for its frame, the answer awaited, and the window shown.
         QWidget window;
         window.resize(180, 276);
         const Clock::time_point t = Clock::now();
-        centreBeforeFirstMap(&window);
+        showCentred(&window, [&window] { window.QWidget::setVisible(true); });
         std::printf("placement %.3f ms\n", msSince(t));
         return 0;
     }

@@ -3,6 +3,7 @@
 // converts at most once per frame and copies pixels.
 #include "ImageView.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #ifdef __SSE2__
@@ -38,10 +39,25 @@ void convertRow(const TColor *from, QRgb *to, int width, TColor key)
         to[x] = convertPixel(from[x], key);
 }
 
+// To assistive technology the picture control is an image (AT-SPI's role "image"), not the
+// unnamed filler that a plain widget is.
+QAccessibleInterface *accessibleImage(const QString &, QObject *object)
+{
+    if (auto *view = dynamic_cast<ImageView *>(object))
+        return new QAccessibleWidget(view, QAccessible::Graphic);
+    return nullptr;
+}
+
 } // namespace
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleImage);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setObjectName(QStringLiteral("Image"));
     m_picture.onChanged = [this] { bitmapChanged(); };
     resize(0, 0);
 }
@@ -60,6 +76,16 @@ void ImageView::SetTransparent(bool on)
     m_transparent = on;
     m_dirty = true;
     update();
+}
+
+void ImageView::SetAccessibleText(const QString &name, const QString &description)
+{
+    // Qt announces each change (name-changed, description-changed); a tick that changes
+    // nothing announces nothing.
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 void ImageView::bitmapChanged()

@@ -19,6 +19,10 @@ public:
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool on);
 
+    // What the picture shows, for assistive technology, which sees it as an image. A change
+    // is announced as screen readers expect.
+    void SetAccessibleText(const QString &name, const QString &description);
+
     // The image that painting copies to the screen, converted when the bitmap has changed.
     const QImage &displayImage();
 

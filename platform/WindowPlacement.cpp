@@ -6,16 +6,18 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -78,22 +80,38 @@ Manager managerFor(const X11Connection &x, xcb_atom_t feature)
     return Manager::Lacks;
 }
 
-// The frame that the window manager will put around `window` once it is mapped: zero
-// margins when no manager runs, nothing when the manager cannot tell.
-std::optional<QMargins> x11FrameExtents(xcb_window_t window)
+// Set while a window is first shown for a manager that cannot tell its frame.
+bool centreGravityWanted = false;
+
+} // namespace
+
+// Qt has no say over the ICCCM win_gravity of a window: as it maps one, it writes static
+// gravity into WM_NORMAL_HINTS through this libxcb-icccm function, and a window manager
+// reads the hints when the map reaches it. So the program carries its own definition,
+// exported from the executable so that it stands in for the library's (see CMakeLists.txt).
+// It is the library's, except that while a window is shown by showCentred with its frame
+// unknown, it asks for centre gravity.
+extern "C" void xcb_icccm_size_hints_set_win_gravity(xcb_size_hints_t *hints, xcb_gravity_t gravity)
 {
+    hints->flags |= XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY;
+    hints->win_gravity = centreGravityWanted ? XCB_GRAVITY_CENTER : gravity;
+}
+
+FrameAnswer askFrameExtents(unsigned long windowId)
+{
+    const auto window = xcb_window_t(windowId);
     X11Connection x;
     if (!x.ok())
-        return std::nullopt;
+        return {FrameAnswer::Unknown, {}};
     const xcb_atom_t request = x.atom("_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extentsAtom = x.atom("_NET_FRAME_EXTENTS");
     switch (managerFor(x, request)) {
-    case Manager::None: return QMargins(); // no window manager: no frame
-    case Manager::Lacks: return std::nullopt;
+    case Manager::None: return {FrameAnswer::NoManager, {}};
+    case Manager::Lacks: return {FrameAnswer::Unknown, {}};
     case Manager::Supports: break;
     }
-    auto margins = [](const std::vector<std::uint32_t> &v) {
-        return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
+    auto known = [](const std::vector<std::uint32_t> &v) {
+        return FrameAnswer{FrameAnswer::Known, QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]))};
     };
 
     // Listen before asking, so the answer cannot slip by.
@@ -117,7 +135,7 @@ std::optional<QMargins> x11FrameExtents(xcb_window_t window)
             if (answer) {
                 const auto v = x.cardinals(window, extentsAtom, XCB_ATOM_CARDINAL);
                 if (v.size() == 4)
-                    return margins(v);
+                    return known(v);
             }
         }
         const auto left
@@ -130,11 +148,9 @@ std::optional<QMargins> x11FrameExtents(xcb_window_t window)
     // Some managers set the property without telling the window: read it once more.
     const auto v = x.cardinals(window, extentsAtom, XCB_ATOM_CARDINAL);
     if (v.size() == 4)
-        return margins(v);
-    return std::nullopt;
+        return known(v);
+    return {FrameAnswer::Unknown, {}};
 }
-
-} // namespace
 
 QPoint centredFramePosition(const QRect &workArea, const QSize &client, const QMargins &frame)
 {
@@ -143,25 +159,37 @@ QPoint centredFramePosition(const QRect &workArea, const QSize &client, const QM
             workArea.y() + (workArea.height() - outer.height()) / 2};
 }
 
-void centreBeforeFirstMap(QWidget *window)
+FrameAnswer::Kind showCentred(QWidget *window, const std::function<void()> &show)
 {
     const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")))
-        return;
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QMargins frame;
-    if (platform == QLatin1String("xcb")) {
+    if (platform.startsWith(QLatin1String("wayland")) || !screen) {
+        show();
+        return FrameAnswer::Unknown;
+    }
+    FrameAnswer answer{FrameAnswer::NoManager, {}};
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11) {
         // The native window must exist on the server before another connection asks about it.
         const auto id = xcb_window_t(window->winId());
         QGuiApplication::sync();
-        // A manager that cannot tell its frame gets the client area centred.
-        frame = x11FrameExtents(id).value_or(QMargins());
+        answer = askFrameExtents(id);
     }
-    // The client area's own position, which Qt hands to the window manager with static
-    // gravity: the manager leaves the client where it is asked to be and puts its frame
-    // around it, so the frame lands where it was computed to be.
-    const QPoint framePosition = centredFramePosition(screen->availableGeometry(), window->size(), frame);
-    window->setGeometry(QRect(framePosition + QPoint(frame.left(), frame.top()), window->size()));
+    // The client area's own position. With a known frame (or none), Qt hands it to the
+    // window manager with static gravity: the manager leaves the client where it is asked to
+    // be and puts its frame around it, so the frame lands where it was computed to be.
+    const QPoint framePosition = centredFramePosition(screen->availableGeometry(), window->size(), answer.frame);
+    window->setGeometry(QRect(framePosition + QPoint(answer.frame.left(), answer.frame.top()), window->size()));
+    if (!x11 || answer.kind != FrameAnswer::Unknown) {
+        show();
+        return answer.kind;
+    }
+
+    // A manager that cannot tell its frame is asked for centre gravity instead: the centre
+    // of its frame goes where the centre of the client would be, and the client is centred.
+    // Only the hints written while this window is shown are affected.
+    centreGravityWanted = true;
+    show();
+    centreGravityWanted = false;
+    return answer.kind;
 }

@@ -11,8 +11,9 @@ packages=(
   locales                                   # de_DE.UTF-8 for the decimal-separator tests
   xvfb xauth xdotool icewm x11-utils imagemagick  # the real X server test and run.sh's screenshot
   metacity openbox xfwm4 dbus-x11            # more window managers for the placement checks
+  kwin-x11 kwin-wayland kwin-style-breeze    # KDE Plasma's KWin, on X11 and on Wayland, with its frame
   weston xwayland qt6-wayland                # the Wayland compositor test
-  libxcb1-dev                                # asking an X11 window manager for its frame
+  libxcb1-dev libxcb-icccm4-dev              # asking an X11 window manager for its frame, and gravity
   fonts-dejavu-core                         # a font for the button captions
   qt6ct                                     # a real colour scheme for the clash test
   clang-format clang-tidy                   # the static checks

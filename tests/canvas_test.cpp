@@ -125,6 +125,46 @@ TEST(LineTo, PixelsOutsideTheSurfaceAreLeftOut)
     }
 }
 
+// A slanted line that leaves the surface (or enters it, or crosses it) draws exactly the
+// pixels that the same line draws where it lies wholly on a larger surface: clipping may
+// leave pixels out, never move them.
+class ClippedLine : public ::testing::TestWithParam<LineCase> { };
+
+TEST_P(ClippedLine, DrawsThePixelsOfTheUnclippedLineThatFallOnTheSurface)
+{
+    constexpr int Size = 40;
+    constexpr int Margin = 60; // enough for every case to lie wholly on the larger surface
+    const LineCase c = GetParam();
+    Surface small(Size, Size);
+    small.canvas().MoveTo(c.from.x, c.from.y);
+    small.canvas().LineTo(c.to.x, c.to.y);
+    EXPECT_EQ(small.canvas().PenPos(), c.to);
+
+    Surface large(Size + 2 * Margin, Size + 2 * Margin);
+    large.canvas().MoveTo(c.from.x + Margin, c.from.y + Margin);
+    large.canvas().LineTo(c.to.x + Margin, c.to.y + Margin);
+    int drawn = 0;
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            ASSERT_EQ(small.bitmap.pixel(x, y), large.bitmap.pixel(x + Margin, y + Margin))
+                << "pixel " << x << "," << y;
+            drawn += small.bitmap.pixel(x, y) == Black;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "every case crosses the surface";
+}
+
+INSTANTIATE_TEST_SUITE_P(AcrossTheEdges, ClippedLine,
+                         ::testing::Values(LineCase{{20, 20}, {55, 31}}, // from inside out to the right
+                                           LineCase{{20, 20}, {-17, 3}}, // out to the left and up
+                                           LineCase{{5, 30}, {13, 70}}, // out at the bottom, steep
+                                           LineCase{{30, 9}, {36, -25}}, // out at the top, steep
+                                           LineCase{{55, 31}, {20, 20}}, // from outside in
+                                           LineCase{{-9, 50}, {25, 10}}, // in at a corner
+                                           LineCase{{-10, 12}, {50, 27}}, // across, both ends outside
+                                           LineCase{{30, -8}, {11, 47}}, // across, steep
+                                           LineCase{{39, 39}, {41, 41}})); // the last pixel only
+
 TEST(FloodFill, StopsAtAOnePixelDiagonalLine)
 {
     Surface s(20, 20);
@@ -147,6 +187,19 @@ TEST(FloodFill, ChangesNothingForASeedOfAnotherColourOrOffTheSurface)
     for (Point seed : {Point{5, 10}, Point{-1, 3}, Point{3, -1}, Point{20, 3}, Point{3, 20}})
         s.canvas().FloodFill(seed.x, seed.y, White, fsSurface);
     s.canvas().FloodFill(5, 3, Red, fsSurface); // white seed, but red is asked for
+    EXPECT_EQ(s.bitmap.pixels(), before);
+}
+
+// Replacing a colour by itself changes nothing, and must come back at once: a fill that
+// looked for pixels still to paint would find them forever.
+TEST(FloodFill, WithTheColourThatIsAlreadyThereReturnsAndChangesNothing)
+{
+    Surface s(20, 20);
+    s.canvas().MoveTo(0, 10);
+    s.canvas().LineTo(20, 10);
+    const auto before = s.bitmap.pixels();
+    s.canvas().Brush.Color = White;
+    s.canvas().FloodFill(5, 3, White, fsSurface);
     EXPECT_EQ(s.bitmap.pixels(), before);
 }
 

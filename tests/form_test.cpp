@@ -220,6 +220,29 @@ TEST_F(Animation, TicksComeFromTheClockEveryPeriodAndStopWithTheAnimation)
     EXPECT_EQ(scene.Angle, stoodAt);
 }
 
+// What the picture tells a screen reader follows what it shows: the prism standing or
+// turning, and the view of the frame drawn last (not the view chosen for the next one).
+TEST_F(Animation, ThePicturesAccessibleTextFollowsWhatItShows)
+{
+    auto name = [] { return Image->accessibleName().toStdString(); };
+    auto describes = [](const char *part) { return Image->accessibleDescription().contains(QString::fromUtf8(part)); };
+    EXPECT_EQ(name(), "Stehendes Prisma in Flächenansicht");
+    EXPECT_TRUE(describes("steht still"));
+    click(form->Button1);
+    EXPECT_EQ(name(), "Drehendes Prisma in Flächenansicht");
+    EXPECT_TRUE(describes("dreht sich"));
+    click(form->Button2); // the view flips with the next frame
+    EXPECT_EQ(name(), "Drehendes Prisma in Flächenansicht");
+    ASSERT_TRUE(tickAndCount());
+    EXPECT_EQ(name(), "Drehendes Prisma in Kantenansicht");
+    EXPECT_TRUE(describes("durchsichtig"));
+    click(form->Button1); // stopping: it turns once more
+    EXPECT_EQ(name(), "Drehendes Prisma in Kantenansicht");
+    ASSERT_TRUE(tickAndCount());
+    EXPECT_EQ(name(), "Stehendes Prisma in Kantenansicht");
+    EXPECT_TRUE(describes("steht still"));
+}
+
 // Without a system timer, "Start" shows the error and leaves everything as it was, so that
 // the next "Start" tries again.
 TEST_F(Animation, AMissingTimerShowsTheErrorAndLeavesTheAnimationIdle)
@@ -230,6 +253,7 @@ TEST_F(Animation, AMissingTimerShowsTheErrorAndLeavesTheAnimationIdle)
     EXPECT_EQ(box.text, "Nicht genügend Timer verfügbar.");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(state(), Idle);
+    EXPECT_EQ(Image->accessibleName(), "Stehendes Prisma in Flächenansicht");
 
     timer->exhausted = false;
     click(form->Button1);
@@ -349,6 +373,7 @@ TEST_F(ClashingScheme, ShowsTheErrorThenTheStoredLayoutWithoutAPicture)
     EXPECT_FALSE(form->Button2->isEnabled());
     EXPECT_EQ(Image->size(), QSize(0, 0));
     EXPECT_FALSE(Image->Picture().hasBitmap());
+    EXPECT_EQ(Image->accessibleName(), "Kein Bild");
 
     click(form->Button1);
     EXPECT_EQ(form->Button1->text(), "Stop");
@@ -359,6 +384,7 @@ TEST_F(ClashingScheme, ShowsTheErrorThenTheStoredLayoutWithoutAPicture)
     EXPECT_EQ(form->Button1->text(), "Start");
     EXPECT_FALSE(form->Button2->isEnabled());
     EXPECT_EQ(Image->size(), QSize(0, 0));
+    EXPECT_EQ(Image->accessibleName(), "Kein Bild") << "ticks onto no picture show nothing";
 }
 
 struct TitleCase {

@@ -65,20 +65,35 @@ TEST(PrismFrames, WritesEveryFrameOfATurnInBothViewsWithTheExactPixels)
     }
 }
 
-TEST(PrismFrames, WritesALoopingGifOfEightyFramesAtOneTickEach)
+struct GifCase {
+    const char *name;
+    const char *view;
+    const char *background; // RRGGBB, or nullptr for the default
+    TColor colour;
+};
+
+class PrismFramesGif : public ::testing::TestWithParam<GifCase> { };
+
+// Every frame of the GIF is the frame tool's frame, pixel for pixel: its colours come
+// through the palette unchanged (a background whose red and blue differ shows a swap).
+TEST_P(PrismFramesGif, LoopsEightyFramesAtOneTickEachWithTheExactPixels)
 {
+    const GifCase c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("turn.gif");
+    QStringList args{"--gif", path, "--view", c.view};
+    if (c.background)
+        args << "--background" << c.background;
     const mode_t oldMask = ::umask(022); // the tool inherits it: new files readable by all
-    const ToolRun r = runTool({"--gif", path, "--view", "see-through"});
+    const ToolRun r = runTool(args);
     ::umask(oldMask);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QImageReader reader(path);
     int frames = 0;
     QImage image;
     while (reader.read(&image)) {
-        if (frames == 0 || frames == 79)
-            expectImageIsFrame(image.convertToFormat(QImage::Format_RGB32), frames, true, rgbColor(0xF0, 0xF0, 0xF0));
+        expectImageIsFrame(image.convertToFormat(QImage::Format_RGB32), frames, std::string(c.view) == "see-through",
+                           c.colour);
         ++frames;
         EXPECT_EQ(reader.nextImageDelay(), 20);
     }
@@ -92,6 +107,12 @@ TEST(PrismFrames, WritesALoopingGifOfEightyFramesAtOneTickEach)
     EXPECT_TRUE(bytes.contains(QByteArray("NETSCAPE2.0\x03\x01\x00\x00", 16)));
     EXPECT_EQ(bytes.count(QByteArray("\x21\xF9\x04\x04\x02\x00", 6)), 80); // 80 control blocks: keep the frame, 2/100 s
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, PrismFramesGif,
+                         ::testing::Values(GifCase{"Solid", "solid", "D4D0C8", rgbColor(0xD4, 0xD0, 0xC8)},
+                                           GifCase{"SeeThroughOnTheDefaultBackground", "see-through", nullptr,
+                                                   rgbColor(0xF0, 0xF0, 0xF0)}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PrismFrames, AClashingBackgroundGivesTheGermanMessageAndExitCode1)
 {
@@ -117,10 +138,11 @@ TEST_P(PrismFramesRefuses, WithOneLineAndNothingWritten)
     for (const QString &a : GetParam().args)
         args << QString(a).replace("TMP", dir.path());
     const ToolRun r = runTool(args);
-    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 2) << "the manual page's status for a bad option, value or path";
     EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(GetParam().mentions)) << r.err.toStdString();
-    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    // Nothing written, and no folder that the run made for its outputs left behind.
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
@@ -131,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"ShortColour", {"--gif", "TMP/a.gif", "--background", "12345"}, "RRGGBB"},
                       BadCall{"NotHex", {"--gif", "TMP/a.gif", "--background", "GG0000"}, "RRGGBB"},
                       BadCall{"MissingFolder", {"--gif", "TMP/missing/a.gif"}, "cannot write"},
-                      BadCall{"StrayArgument", {"--gif", "TMP/a.gif", "stray"}, "stray"}),
+                      BadCall{"StrayArgument", {"--gif", "TMP/a.gif", "stray"}, "stray"},
+                      // The frames are written into new nested folders before the GIF fails.
+                      BadCall{"NestedFoldersGoWhenALaterOutputFails",
+                              {"--out", "TMP/new/deeper/frames", "--gif", "TMP/missing/a.gif"},
+                              "cannot write"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PrismFrames, RefusesAnOutPathThatIsAFile)
@@ -141,7 +167,7 @@ TEST(PrismFrames, RefusesAnOutPathThatIsAFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const ToolRun r = runTool({"--out", dir.filePath("plain")});
-    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("not a directory"));
 }
 
@@ -228,7 +254,8 @@ protected:
     }
 };
 
-TEST_F(PrismFramesInterrupted, BySigintOrSigtermAtAnyMomentLeavesTheOldOutputsOrTheNewAndNoTemporaryFile)
+// SIGINT is Ctrl+C, SIGTERM a polite kill, SIGHUP the terminal closing under the run.
+TEST_F(PrismFramesInterrupted, ByAnyStopSignalAtAnyMomentLeavesTheOldOutputsOrTheNewAndNoTemporaryFile)
 {
     // How long a whole run takes, so that the signals can be spread over it.
     QElapsedTimer clock;
@@ -238,7 +265,7 @@ TEST_F(PrismFramesInterrupted, BySigintOrSigtermAtAnyMomentLeavesTheOldOutputsOr
     writeOld();
 
     int stoppedPartWay = 0;
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         for (int eighth = 0; eighth <= 8; ++eighth) {
             SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << eighth << "/8 of a run");
             QProcess p;
@@ -262,6 +289,39 @@ TEST_F(PrismFramesInterrupted, BySigintOrSigtermAtAnyMomentLeavesTheOldOutputsOr
         }
     }
     EXPECT_GT(stoppedPartWay, 0) << "no signal arrived while the run was writing";
+}
+
+// A run into folders that do not exist yet, stopped while it writes: every folder it made,
+// however deep, goes again with its temporary files, and nothing else is touched.
+TEST_F(PrismFramesInterrupted, TakesBackTheNestedFoldersItMadeWhenStopped)
+{
+    const auto before = contents(dir.path());
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal);
+        const QString fresh = dir.filePath("fresh");
+        const QString frames = fresh + "/a/b/frames";
+        bool caught = false;
+        // A run is short: try again until the signal lands while the run writes.
+        for (int attempt = 0; attempt < 50 && !caught; ++attempt) {
+            QProcess p;
+            p.start(PRISM_FRAMES_PATH, {"--out", frames, "--gif", fresh + "/a/turn.gif"});
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 20000 && p.state() != QProcess::NotRunning
+                   && !(QFileInfo(frames).isDir() && hasTemporaryFile(contents(frames))))
+                QThread::usleep(100);
+            ::kill(pid_t(p.processId()), signal);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            if (p.exitStatus() == QProcess::CrashExit) {
+                caught = true;
+                EXPECT_EQ(p.exitCode(), signal);
+                EXPECT_FALSE(QFileInfo::exists(fresh)) << "a folder made by the stopped run was left behind";
+            }
+            QDir(fresh).removeRecursively(); // a run that finished: its outputs go, for the next try
+        }
+        EXPECT_TRUE(caught) << "the signal never arrived while a run was writing";
+    }
+    EXPECT_EQ(contents(dir.path()), before);
 }
 
 TEST_F(PrismFramesInterrupted, BySigkillLeavesTemporaryFilesThatTheNextRunSweepsAway)

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemCase{"UserChoseWayland", "wayland", "wayland-0", "wayland", ":0", "wayland"},
                       SystemCase{"UserChoseOffscreen", "offscreen", nullptr, nullptr, nullptr, "offscreen"},
                       SystemCase{"EmptyChoiceIsNoChoice", "", "wayland-0", "wayland", ":0", "xcb"},
+                      // Set but empty is not set: no Wayland socket, or no X server to fall back on.
+                      SystemCase{"EmptyWaylandSocketIsNone", nullptr, "", "x11", ":0", nullptr},
+                      SystemCase{"EmptyDisplayIsNoXWayland", nullptr, "wayland-0", "wayland", "", nullptr},
                       SystemCase{"NoDisplayAtAll", nullptr, nullptr, nullptr, nullptr, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 

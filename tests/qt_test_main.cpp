@@ -6,14 +6,14 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Variables this test program needs, as NAME=value|NAME=value.
     for (const QByteArray &entry : QByteArray(PRISM_TEST_ENVIRONMENT).split('|')) {
         const qsizetype eq = entry.indexOf('=');
         if (eq > 0 && qEnvironmentVariableIsEmpty(entry.left(eq).constData()))
             qputenv(entry.left(eq).constData(), entry.mid(eq + 1));
     }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,15 +1,23 @@
 // The end-to-end tests' eyes: grabs the X screen and compares pictures by their RGB pixels,
 // so that a verdict never depends on an image tool's version or its idea of a signature.
 //
-//   pixels grab OUT.png X Y W H        a rectangle of the X screen ($DISPLAY) as a PNG
+//   pixels grab OUT.png X Y W H [WIN]  a rectangle of the X screen ($DISPLAY) as a PNG; with
+//                                      an X11 window id, a rectangle of that window's own
+//                                      contents, which a rootless X server (XWayland) keeps
+//                                      although its screen shows nothing
 //   pixels colour IMAGE X Y            one pixel as RRGGBB
 //   pixels match IMAGE X Y W H FRAME…  the index (from 0) of the first FRAME whose pixels equal
 //                                      the rectangle of IMAGE; exit 1 and nothing if none does
 //   pixels same A B                    exit 0 when A and B have the same size and RGB pixels
 //   pixels find IMAGE FRAME            "X Y": where FRAME first appears in IMAGE, pixel for pixel
+//   pixels locate IMAGE FRAME          "X Y RRGGBB": where FRAME first appears in IMAGE on a
+//                                      background of any one colour, and that colour; FRAME's
+//                                      background is the colour of its bottom-left pixel
 //   pixels click WINDOW X Y            a left click at client (X, Y) of an X11 window, sent as a
 //                                      synthetic event: XWayland on a compositor without input
 //                                      devices has no pointer for XTEST to move
+//   pixels close WINDOW                asks the window manager to close an X11 window, as a task
+//                                      bar does (EWMH _NET_CLOSE_WINDOW)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -53,19 +61,45 @@ int toInt(const char *text)
     return std::stoi(text);
 }
 
+// A rectangle of an X11 window's own contents, read with GetImage on the window itself (Qt's
+// grabs always read the root window, which a rootless server leaves black).
+QImage grabX11Window(xcb_window_t window, int x, int y, int w, int h)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    QImage image;
+    if (xcb_connection_has_error(c) == 0) {
+        xcb_get_image_reply_t *reply
+            = xcb_get_image_reply(c,
+                                  xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, std::int16_t(x), std::int16_t(y),
+                                                std::uint16_t(w), std::uint16_t(h), ~0u),
+                                  nullptr);
+        // 24-bit colour in 32-bit pixels, as every server of ours gives it.
+        if (reply && (reply->depth == 24 || reply->depth == 32) && xcb_get_image_data_length(reply) == w * h * 4)
+            image = QImage(xcb_get_image_data(reply), w, h, w * 4, QImage::Format_RGB32).copy();
+        std::free(reply);
+    }
+    xcb_disconnect(c);
+    return image;
+}
+
 int grab(int argc, char **argv)
 {
-    if (argc != 7)
+    if (argc != 7 && argc != 8)
         return usage();
-    // Only grabbing needs a connection to the X server.
-    static int qtArgc = 1;
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QGuiApplication app(qtArgc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 1;
-    const QImage shot
-        = rgb(screen->grabWindow(0, toInt(argv[3]), toInt(argv[4]), toInt(argv[5]), toInt(argv[6])).toImage());
+    QImage shot;
+    if (argc == 8) {
+        shot = grabX11Window(xcb_window_t(std::stoul(argv[7], nullptr, 0)), toInt(argv[3]), toInt(argv[4]),
+                             toInt(argv[5]), toInt(argv[6]));
+    } else {
+        // Only grabbing the screen needs Qt's connection to the X server.
+        static int qtArgc = 1;
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        QGuiApplication app(qtArgc, argv);
+        QScreen *screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return 1;
+        shot = rgb(screen->grabWindow(0, toInt(argv[3]), toInt(argv[4]), toInt(argv[5]), toInt(argv[6])).toImage());
+    }
     if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "pixels: cannot grab the screen into %s\n", argv[2]);
         return 1;
@@ -135,6 +169,35 @@ int find(int argc, char **argv)
     return 1;
 }
 
+int locate(int argc, char **argv)
+{
+    QImage image;
+    QImage frame;
+    if (argc != 4 || !load(argv[2], image) || !load(argv[3], frame))
+        return 2;
+    const int w = frame.width();
+    const int h = frame.height();
+    const QRgb key = frame.pixel(0, h - 1);
+    for (int y = 0; y + h <= image.height(); ++y) {
+        for (int x = 0; x + w <= image.width(); ++x) {
+            // The background shown must be one colour that no drawn pixel of the frame has.
+            const QRgb background = image.pixel(x, y + h - 1);
+            bool equal = true;
+            for (int row = 0; row < h && equal; ++row) {
+                const auto *a = reinterpret_cast<const QRgb *>(image.constScanLine(y + row)) + x;
+                const auto *b = reinterpret_cast<const QRgb *>(frame.constScanLine(row));
+                for (int i = 0; i < w && equal; ++i)
+                    equal = b[i] == key ? a[i] == background : a[i] == b[i] && a[i] != background;
+            }
+            if (equal) {
+                std::printf("%d %d %02X%02X%02X\n", x, y, qRed(background), qGreen(background), qBlue(background));
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 int click(int argc, char **argv)
 {
     if (argc != 5)
@@ -165,6 +228,34 @@ int click(int argc, char **argv)
     return 0;
 }
 
+int close(int argc, char **argv)
+{
+    if (argc != 3)
+        return usage();
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        std::fprintf(stderr, "pixels: cannot connect to the X server\n");
+        xcb_disconnect(c);
+        return 1;
+    }
+    const char name[] = "_NET_CLOSE_WINDOW";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(std::stoul(argv[2], nullptr, 0));
+    message.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = 2; // from a pager or task bar: the user's own request
+    std::free(atom);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -183,8 +274,12 @@ int main(int argc, char **argv)
             return same(argc, argv);
         if (command == "find")
             return find(argc, argv);
+        if (command == "locate")
+            return locate(argc, argv);
         if (command == "click")
             return click(argc, argv);
+        if (command == "close")
+            return close(argc, argv);
     } catch (const std::exception &) { // a number that is not one
         return usage();
     }

@@ -61,21 +61,19 @@ fi
 check "the title is DEMO" [ "$(xprop -id "$win" _NET_WM_NAME | sed 's/.*= //')" = '"DEMO"' ]
 check "the compositor is told: close, but no minimise or maximise" close_without_min_max "$win"
 
-# Where weston put the client area; its X coordinates are the output's.
-geometry() { xwininfo -id "$win" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
-x=$(geometry 'Absolute upper-left X')
-y=$(geometry 'Absolute upper-left Y')
-px=$((x + 19)) py=$((y + 20))
-
-# The first frame, once the program has painted it: the top face, fuchsia, covers the
-# middle of the ellipse.
+# Where the picture is: weston places a new X11 window where its shell likes, and the X
+# server is not always told (xwininfo may report the place the program asked for while the
+# window shows elsewhere). So the picture is looked for on the whole output: the frame
+# tool's first frame on a background of any one colour, which is the window colour.
+"$frames_tool" --out "$work/probe" >/dev/null
 for _ in $(seq 100); do
   shot first
-  [ "$("$pixels" colour "$work/first.png" $((px + 70)) $((py + 23)))" = FF00FF ] && break
+  read -r px py background <<<"$("$pixels" locate "$work/first.png" "$work/probe/solid-00.png" || true)"
+  [ -n "${background:-}" ] && break
   sleep 0.1
 done
-background=$("$pixels" colour "$work/first.png" $((x + 5)) $((y + 5)))
-"$frames_tool" --out "$work/frames" --background "$background" >/dev/null
+check "the first frame appears on the output" [ -n "${background:-}" ]
+"$frames_tool" --out "$work/frames" --background "${background:-F0F0F0}" >/dev/null
 check "the first frame equals the frame tool's frame 0, pixel for pixel" [ "$(frame_at first $px $py solid)" = "0" ]
 if [ -n "${E2E_SCREENSHOT:-}" ]; then cp "$work/first.png" "$E2E_SCREENSHOT"; fi
 

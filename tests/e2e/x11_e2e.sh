@@ -60,8 +60,6 @@ if [ -z "$win" ]; then echo "the DEMO window did not appear: $(cat "$work/demo.e
 # it must be.
 
 geometry() { xwininfo -id "$win" | awk -v k="$1" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
-x=$(geometry 'Absolute upper-left X')
-y=$(geometry 'Absolute upper-left Y')
 check "the title is DEMO" [ "$(xdotool getwindowname "$win")" = "DEMO" ]
 check "the client area is 180 x 276" [ "$(geometry Width)x$(geometry Height)" = "180x276" ]
 
@@ -74,10 +72,11 @@ icon_sizes=$(xprop -len 100000000 -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]
 check "the window carries its icon in the sizes 16 to 256 (has: $icon_sizes)" [ "$icon_sizes" = "16 22 24 32 48 64 128 256" ]
 check "WM_CLASS names the desktop entry prism-demo" bash -c "xprop -id $win WM_CLASS | grep -q '= \"prism-demo\"'"
 
-# The picture lies at client (19, 20). Screenshots are compared by their RGB pixels, with a
+# The picture lies at client (19, 20). Screenshots are read from the window itself, which
+# works on a rootless X server (XWayland) too, and compared by their RGB pixels with a
 # comparison program of our own, so that no image tool's version changes a verdict.
-shot() { "$pixels" grab "$work/$1.png" $((x + 19)) $((y + 20)) 141 146; }
-"$pixels" grab "$work/corner.png" $((x + 5)) $((y + 5)) 1 1
+shot() { "$pixels" grab "$work/$1.png" 19 20 141 146 "$win"; }
+"$pixels" grab "$work/corner.png" 5 5 1 1 "$win"
 background=$("$pixels" colour "$work/corner.png" 0 0)
 "$frames_tool" --out "$work/frames" --background "$background" >/dev/null
 frame_of() { # the tick (0..79) whose frame in view $2 matches screenshot $1, or nothing
@@ -156,14 +155,21 @@ key Tab
 key space
 check "with Ansicht greyed, Tab and Space reach Start/Stop again" turning k4
 
-# Close the window while the prism turns: the program ends by itself, cleanly.
-xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+# Close the window while the prism turns: the program ends by itself, cleanly. Under Wayland
+# the compositor's own shortcuts take no synthetic X input, so there the window is closed as
+# the task bar closes it.
+if [ "$wm" = kwin_wayland ]; then
+  "$pixels" close "$win"
+else
+  xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4
+fi
 ended=no
 for _ in $(seq 100); do
   if ! kill -0 "$demo_pid" 2>/dev/null; then ended=yes; break; fi
   sleep 0.05
 done
 check "closing the turning window ends the program" [ "$ended" = yes ]
+[ "$ended" = yes ] || kill "$demo_pid"
 status=0
 wait "$demo_pid" || status=$?
 check "the program exits with status 0" [ "$status" -eq 0 ]

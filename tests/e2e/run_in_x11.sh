@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs a command in an X server of its own, on a free display, with a window manager (or
+# none), and ends both afterwards.
+# Usage: run_in_x11.sh WM COMMAND...
+set -euo pipefail
+wm=$1
+shift
+work=$(mktemp -d)
+trap 'stop_x11_session; rm -rf "$work"' EXIT
+# shellcheck source=../../scripts/x11-session.sh
+source "$(dirname "$0")/../../scripts/x11-session.sh"
+start_x11_session "$work" "$wm"
+"$@"
