@@ -3,15 +3,11 @@
 #include "Unit1.h"
 
 #include "PictureText.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/ProgramIcon.h"
-#include "platform/WindowPlacement.h"
-
-#include <QAccessibleWidget>
-#include <QPainter>
+#include "platform/Application.h"
+#include "platform/SystemColors.h"
 
 Scene scene;
-ImageView *Image = nullptr;
+TImage *Image = nullptr;
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -20,60 +16,53 @@ namespace {
 // half of the extra width beside the ellipse.
 constexpr int Margin = 20;
 
-// The stored description: where things are before FormCreate replaces what it lays out,
-// and what remains if it cannot.
-constexpr QSize StoredClientSize{661, 451};
-constexpr QRect StoredButton1{40, 352, 75, 25};
-constexpr QRect StoredButton2{40, 383, 75, 25};
-
-int boundsBottom(const QWidget *w)
+// The stored description: what the window is before FormCreate replaces what it lays out,
+// and what remains if it cannot. A system menu and a close button, no minimise or maximise
+// button, a sizing frame; centred on the screen when first shown.
+TFormDescription storedDescription()
 {
-    return w->y() + w->height();
+    TFormDescription d;
+    d.Caption = "DEMO";
+    d.BorderIcons = {.SystemMenu = true, .Minimize = false, .Maximize = false};
+    d.Position = poScreenCenter;
+    d.Left = 253;
+    d.Top = 212;
+    d.ClientWidth = 661;
+    d.ClientHeight = 451;
+    d.Color = clBtnFace;
+    // 8 points: a character height of 11 pixels at 96 dots per inch.
+    d.FontName = "MS Sans Serif";
+    d.FontHeight = 11;
+    return d;
 }
 
-// To assistive technology the main window is a frame, as every application window is, not
-// the unnamed filler that a plain widget is.
-QAccessibleInterface *accessibleFrame(const QString &, QObject *object)
+struct StoredButton {
+    const char *caption;
+    Rect bounds; // left, top, right, bottom
+};
+constexpr StoredButton StoredButton1{"Button1", {40, 352, 115, 377}};
+constexpr StoredButton StoredButton2{"Button2", {40, 383, 115, 408}};
+
+TButton *makeButton(TForm1 *form, const StoredButton &stored)
 {
-    if (auto *form = dynamic_cast<TForm1 *>(object))
-        return new QAccessibleWidget(form, QAccessible::Window);
-    return nullptr;
+    auto *button = new TButton(form);
+    button->SetCaption(stored.caption);
+    const Rect &b = stored.bounds;
+    button->SetBounds(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    return button;
 }
 
 } // namespace
 
-TForm1::TForm1(Timer *timer)
+TForm1::TForm1(TTimer *timer) : TForm(storedDescription())
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleFrame);
-        return true;
-    }();
-    (void)factoryInstalled;
-    setWindowTitle(QStringLiteral("DEMO"));
-    setWindowIcon(programIcon());
-    // A system menu and a close button; no minimise or maximise button; a sizing frame.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    resize(StoredClientSize);
-    // 8 points: 11 pixels at 96 dpi; a plain sans-serif where the classic face is missing.
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    setFont(font);
-
     // Created in tab order: Button1 first, Button2 second.
-    Button1 = new QPushButton(QStringLiteral("Button1"), this);
-    Button1->setGeometry(StoredButton1);
-    Button2 = new QPushButton(QStringLiteral("Button2"), this);
-    Button2->setGeometry(StoredButton2);
-    for (QPushButton *b : {Button1, Button2})
-        b->setAutoDefault(true); // Enter presses the focused button, as Space does
-    connect(Button1, &QPushButton::clicked, this, [this] { runHandler([this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { runHandler([this] { Button2Click(Button2); }); });
-
-    Timer1 = timer ? timer : new Timer;
-    Timer1->setParent(this);
-    Timer1->OnTimer = [this] { Timer1Timer(Timer1); };
+    Button1 = makeButton(this, StoredButton1);
+    Button1->OnClick = [this](TObject *sender) { Button1Click(sender); };
+    Button2 = makeButton(this, StoredButton2);
+    Button2->OnClick = [this](TObject *sender) { Button2Click(sender); };
+    Timer1 = timer ? timer : new TTimer(this);
+    Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
 
     // An error while the window is built ends FormCreate there; start-up goes on.
     runHandler([this] { FormCreate(this); });
@@ -82,34 +71,35 @@ TForm1::TForm1(Timer *timer)
 TForm1::~TForm1()
 {
     FormDestroy(this);
+    if (Timer1->Owner() != this)
+        delete Timer1; // one handed in is the window's all the same
 }
 
-void TForm1::FormCreate(QObject *)
+void TForm1::FormCreate(TObject *)
 {
-    // Qt paints every widget through an off-screen backing store, so the window is
-    // double-buffered already and a half-drawn frame never reaches the screen.
-    Button1->setText(QStringLiteral("Start"));
-    Button2->setText(QStringLiteral("Ansicht"));
-    Button2->setEnabled(false);
-    Image = new ImageView(this);
+    SetDoubleBuffered(true);
+    Button1->SetCaption("Start");
+    Button2->SetCaption("Ansicht");
+    Button2->SetEnabled(false);
+    Image = new TImage(this);
     Image->SetAutoSize(true);
     scene.Image = &Image->Picture();
     describePicture();
     config();
     SetClientWidth(scene.EllipseWidth + 2 * Margin);
-    Image->move(Image->x(), Margin);
-    Button1->move(Button1->x(), boundsBottom(Image) + Margin);
-    Button2->move(Button2->x(), boundsBottom(Button1) + Margin);
-    Image->move((ClientWidth() - Image->width()) / 2, Image->y());
-    Button1->move((ClientWidth() - Button1->width()) / 2, Button1->y());
-    Button2->move((ClientWidth() - Button2->width()) / 2, Button2->y());
-    SetClientHeight(boundsBottom(Button2) + Margin);
+    Image->SetTop(Margin);
+    Button1->SetTop(Image->BoundsRect().bottom + Margin);
+    Button2->SetTop(Button1->BoundsRect().bottom + Margin);
+    Image->SetLeft((ClientWidth() - Image->Width()) / 2);
+    Button1->SetLeft((ClientWidth() - Button1->Width()) / 2);
+    Button2->SetLeft((ClientWidth() - Button2->Width()) / 2);
+    SetClientHeight(Button2->BoundsRect().bottom + Margin);
     Image->SetTransparent(true);
     Zeichnen();
     describePicture();
 }
 
-void TForm1::FormDestroy(QObject *)
+void TForm1::FormDestroy(TObject *)
 {
     // No tick may reach the scene once its picture is gone.
     Timer1->OnTimer = nullptr;
@@ -120,7 +110,7 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::config()
 {
-    ::config(scene, ColorToRGB(Color));
+    ::config(scene, ColorToRGB(Color()));
 }
 
 void TForm1::Zeichnen()
@@ -130,7 +120,7 @@ void TForm1::Zeichnen()
     m_drawnSeeThrough = scene.SeeThrough;
 }
 
-void TForm1::Timer1Timer(QObject *)
+void TForm1::Timer1Timer(TObject *)
 {
     renderTick(scene);
     // After a clash the picture shows nothing, whatever the ticks draw.
@@ -141,13 +131,7 @@ void TForm1::Timer1Timer(QObject *)
     describePicture();
 }
 
-void TForm1::describePicture()
-{
-    const PictureText text = pictureText(m_drawn, Timer1->Interval() != 0, m_drawnSeeThrough);
-    Image->SetAccessibleText(QString::fromStdString(text.name), QString::fromStdString(text.description));
-}
-
-void TForm1::Button1Click(QObject *)
+void TForm1::Button1Click(TObject *)
 {
     if (scene.Stopped) {
         scene.Stopped = false;
@@ -160,37 +144,24 @@ void TForm1::Button1Click(QObject *)
             Timer1->SetInterval(0);
             throw;
         }
-        Button2->setEnabled(true);
-        Button1->setText(QStringLiteral("Stop"));
+        Button2->SetEnabled(true);
+        Button1->SetCaption("Stop");
         describePicture();
     } else {
         // The timer runs on: its next tick draws one more frame and then stops it.
         scene.Stopped = true;
-        Button2->setEnabled(false);
-        Button1->setText(QStringLiteral("Start"));
+        Button2->SetEnabled(false);
+        Button1->SetCaption("Start");
     }
 }
 
-void TForm1::Button2Click(QObject *)
+void TForm1::Button2Click(TObject *)
 {
     scene.SeeThrough = !scene.SeeThrough;
 }
 
-void TForm1::paintEvent(QPaintEvent *)
+void TForm1::describePicture()
 {
-    // The window's colour is the button face, like the picture's background.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Button));
-}
-
-void TForm1::setVisible(bool visible)
-{
-    // The window is centred on the screen when first shown, and only then; it is placed
-    // before it is mapped, so it appears in its place at once.
-    if (visible && !m_shown) {
-        m_shown = true;
-        showCentred(this, [this] { QWidget::setVisible(true); });
-        return;
-    }
-    QWidget::setVisible(visible);
+    const PictureText text = pictureText(m_drawn, Timer1->Interval() != 0, m_drawnSeeThrough);
+    Image->SetAccessibleText(text.name, text.description);
 }

@@ -1,18 +1,13 @@
 // prism-demo: a square prism turning in a window.
+#include "ProgramIcon.h"
 #include "Unit1/Unit1.h"
-#include "platform/WindowSystem.h"
+#include "platform/Application.h"
 
-#include <QApplication>
-
-int main(int, char *argv[])
+int main()
 {
-    chooseWindowSystem();
-    // The program takes no arguments: Qt sees only the program's name.
-    static int argumentCount = 1;
-    QApplication application(argumentCount, argv);
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopFileName));
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    return application.exec();
+    Application->Initialize();
+    Application->SetIcon(programIcon);
+    Application->CreateForm(Form1);
+    Application->Run();
+    return 0;
 }

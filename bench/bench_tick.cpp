@@ -2,7 +2,7 @@
 // clearing the same bytes with memset (the floor for any tick), and QPainter drawing the
 // same prism into a QImage, as a Qt developer would write it.
 #include "Unit1/Scene.h"
-#include "platform/QtColor.h"
+#include "platform/qt/QtColor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@ launches=${2:-20}
 loads=${3:-both}
 shift $(($# < 3 ? $# : 3))
 wms=("$@")
-[ ${#wms[@]} -gt 0 ] || wms=(metacity openbox xfwm4 icewm none)
+[ ${#wms[@]} -gt 0 ] || wms=(metacity openbox xfwm4 icewm kwin_x11 kwin_wayland none)
 [ "$loads" = both ] && loads="idle busy"
 source "$root/scripts/x11-session.sh"
 

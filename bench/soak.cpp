@@ -3,7 +3,7 @@
 // PNG files; and resident memory must not grow.
 // Usage: soak PRISM_FRAMES [TICKS]   (default 1,000,000)
 #include "Unit1/Scene.h"
-#include "platform/QtColor.h"
+#include "platform/qt/QtColor.h"
 
 #include <QDir>
 #include <QImage>

@@ -3,9 +3,10 @@
 // the window. Run it through measure-startup.sh; each run is a fresh process.
 // Usage: startup_time [icon|placement|full]
 #include "Unit1/Unit1.h"
-#include "platform/ProgramIcon.h"
-#include "platform/WindowPlacement.h"
-#include "platform/WindowSystem.h"
+#include "app/ProgramIcon.h"
+#include "platform/Application.h"
+#include "platform/qt/QtNative.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -46,16 +47,14 @@ int main(int argc, char *argv[])
 {
     const Clock::time_point start = Clock::now();
     const char *what = argc > 1 ? argv[1] : "full";
-    chooseWindowSystem();
-    static int argumentCount = 1;
-    QApplication application(argumentCount, argv);
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopFileName));
+    Application->Initialize(); // the window system chosen, and Qt started, as the program does
 
     if (std::strcmp(what, "icon") == 0) {
         // The icon in every size, from nothing: the frame drawn, keyed and scaled.
         const Clock::time_point t = Clock::now();
-        const QIcon icon = programIcon();
-        std::printf("icon %.3f ms (%lld sizes)\n", msSince(t), static_cast<long long>(icon.availableSizes().size()));
+        Application->SetIcon(programIcon);
+        std::printf("icon %.3f ms (%lld sizes)\n", msSince(t),
+                    static_cast<long long>(QApplication::windowIcon().availableSizes().size()));
         return 0;
     }
     if (std::strcmp(what, "placement") == 0) {
@@ -70,10 +69,11 @@ int main(int argc, char *argv[])
     }
     FirstPaint firstPaint;
     firstPaint.start = start;
+    Application->SetIcon(programIcon);
     TForm1 form;
     Form1 = &form;
-    form.installEventFilter(&firstPaint);
-    form.show();
+    nativeWidget(form)->installEventFilter(&firstPaint);
+    form.Show();
     QApplication::exec();
     std::printf("first paint %.3f ms after main started\n", firstPaint.ms);
     return 0;

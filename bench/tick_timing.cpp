@@ -2,6 +2,7 @@
 // error while the prism turns, the CPU time per tick, what each tick repaints, and the
 // wakeups per second while the prism stands still. Run it through measure-ticks.sh.
 #include "Unit1/Unit1.h"
+#include "platform/qt/QtNative.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -77,13 +78,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TForm1 form;
     Form1 = &form;
-    form.show();
+    form.Show();
 
     std::vector<Clock::time_point> ticks;
     const auto draw = form.Timer1->OnTimer;
-    form.Timer1->OnTimer = [&] {
+    form.Timer1->OnTimer = [&](TObject *sender) {
         ticks.push_back(Clock::now());
-        draw();
+        draw(sender);
     };
     PaintWatch watch;
     double cpuAtStart = 0;
@@ -91,18 +92,18 @@ int main(int argc, char *argv[])
 
     // Settle first, then turn, then stop and stand still.
     QTimer::singleShot(1000, Qt::PreciseTimer, &app, [&] {
-        form.installEventFilter(&watch);
+        nativeWidget(form)->installEventFilter(&watch);
         cpuAtStart = cpuSeconds();
         started = Clock::now();
-        form.Button1->click();
+        form.Button1->clicked();
     });
     double cpuTurning = 0;
     std::size_t ticksTurning = 0;
     QTimer::singleShot(1000 + int(turnSeconds * 1000), Qt::PreciseTimer, &app, [&] {
         cpuTurning = cpuSeconds() - cpuAtStart;
         ticksTurning = ticks.size();
-        form.removeEventFilter(&watch);
-        form.Button1->click(); // stop: one more tick, then no timer at all
+        nativeWidget(form)->removeEventFilter(&watch);
+        form.Button1->clicked(); // stop: one more tick, then no timer at all
     });
     long long switchesAtIdle = 0;
     QTimer::singleShot(1000 + int(turnSeconds * 1000) + 500, Qt::PreciseTimer, &app,

@@ -1,61 +1,31 @@
-// The timer over Qt's precise timers: their periods keep their phase, and a late tick is
-// not followed by a burst of catch-up ticks.
+// The Interval rules, the same on every side; each side provides the system timer.
 #include "Timer.h"
 
-#include "ErrorDisplay.h"
+#include "Application.h"
 #include "Exception.h"
 
-#include <QTimerEvent>
-
-#include <chrono>
-
-Timer::~Timer()
-{
-    stopSystemTimer();
-}
-
-void Timer::SetInterval(std::uint32_t milliseconds)
+void TTimer::SetInterval(std::uint32_t milliseconds)
 {
     // The same value leaves a running period alone: the rhythm of the ticks stays as it is.
     if (milliseconds == m_interval)
         return;
-    stopSystemTimer();
+    if (m_running) {
+        stopSystemTimer();
+        m_running = false;
+    }
     m_interval = milliseconds;
     if (m_interval == 0)
         return;
-    m_timerId = startSystemTimer(m_interval);
-    if (m_timerId == 0)
+    m_running = startSystemTimer(m_interval);
+    if (!m_running)
         throw Exception("Nicht genügend Timer verfügbar");
 }
 
-int Timer::startSystemTimer(std::uint32_t milliseconds)
+bool TTimer::deliverTickNow()
 {
-    return startTimer(std::chrono::milliseconds(milliseconds), Qt::PreciseTimer);
-}
-
-void Timer::stopSystemTimer()
-{
-    if (m_timerId != 0) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
-}
-
-void Timer::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timerId) {
-        QObject::timerEvent(event);
-        return;
-    }
-    deliverTickNow();
-}
-
-bool Timer::deliverTickNow()
-{
-    if (m_timerId == 0)
+    if (!m_running)
         return false;
-    // An error in the handler ends the handler, not the program: it goes to the error box.
     if (OnTimer)
-        runHandler(OnTimer);
+        runHandler([this] { OnTimer(this); });
     return true;
 }

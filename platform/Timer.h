@@ -1,41 +1,50 @@
-// The periodic timer: ticks arrive as events of Qt's event loop on the UI thread, driven by
-// one property, Interval, in milliseconds. 0 means no ticks; setting the value it already
-// has does nothing; any other value ends the current period and starts a new one.
+// The periodic timer: ticks arrive as events of the event loop on the user-interface thread,
+// driven by one property, Interval, in milliseconds. 0 means no ticks; setting the value it
+// already has does nothing; any other value ends the current period at once and starts a
+// new one, whose first tick comes one full period later. Ticks that fall due while the loop
+// is busy are not stored up. Part of the platform layer's contract: each side provides the
+// system timer under it.
 #pragma once
 
-#include <QObject>
+#include "Controls.h"
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 
-class Timer : public QObject {
+class TTimer : public TComponent {
 public:
-    explicit Timer(QObject *parent = nullptr) : QObject(parent) { }
-    ~Timer() override;
+    explicit TTimer(TComponent *owner = nullptr);
+    ~TTimer() override;
 
     std::uint32_t Interval() const { return m_interval; }
     // Throws Exception("Nicht genügend Timer verfügbar") when the system cannot provide a
     // timer; the new value is kept all the same, without a running period.
     void SetInterval(std::uint32_t milliseconds);
 
-    // Called once per period; ticks that fall due while the loop is busy are not stored up.
-    std::function<void()> OnTimer;
+    // Called once per period; an error it raises goes to the error display.
+    TNotifyEvent OnTimer;
 
     // Whether a period is running (Interval may be non-zero without one after a failure).
-    bool isRunning() const { return m_timerId != 0; }
+    bool isRunning() const { return m_running; }
 
     // Delivers one tick as the system timer would, if a period is running; lets tests step
     // the animation without waiting for the clock. Returns whether a tick was delivered.
     bool deliverTickNow();
 
+    struct Native;
+
 protected:
-    // Starts a system timer and returns its id, or 0 when the system has none to give.
-    virtual int startSystemTimer(std::uint32_t milliseconds);
-    void timerEvent(QTimerEvent *event) override;
+    // side: starts the system timer with this period, or returns false when the system has
+    // none to give; stops it. Tests override them to find no timer.
+    virtual bool startSystemTimer(std::uint32_t milliseconds);
+    virtual void stopSystemTimer();
 
 private:
-    void stopSystemTimer();
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
 
     std::uint32_t m_interval = 0;
-    int m_timerId = 0;
+    bool m_running = false;
+    std::unique_ptr<Native, NativeDeleter> m_native;
 };

@@ -1,14 +1,16 @@
-// A freshly loaded program: the module-level state at its load values and a new main
-// window, shown on the test's platform. Also catches the error box without blocking.
+// A freshly loaded program on the Qt side: the module-level state at its load values and a
+// new main window, shown on the test's platform. Also catches the error box without
+// blocking, and presses buttons as a user does, through their widgets.
 #pragma once
 
 #include "Unit1/Unit1.h"
+#include "platform/qt/QtNative.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -16,18 +18,18 @@
 #include <memory>
 
 // A timer that counts the system timers it starts and can be told to find none.
-class TestTimer : public Timer {
+class TestTimer : public TTimer {
 public:
     bool exhausted = false;
     int starts = 0;
 
 protected:
-    int startSystemTimer(std::uint32_t milliseconds) override
+    bool startSystemTimer(std::uint32_t milliseconds) override
     {
         if (exhausted)
-            return 0;
+            return false;
         ++starts;
-        return Timer::startSystemTimer(milliseconds);
+        return TTimer::startSystemTimer(milliseconds);
     }
 };
 
@@ -76,8 +78,8 @@ protected:
         timer = new TestTimer;
         startupBox = catchErrorBox([this] { form = std::make_unique<TForm1>(timer); });
         Form1 = form.get();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
     }
     void TearDown() override
     {
@@ -85,6 +87,10 @@ protected:
         Form1 = nullptr;
     }
 
-    void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // The window and the controls as the user meets them.
+    QWidget *window() const { return nativeWidget(*form); }
+    QSize clientSize() const { return {form->ClientWidth(), form->ClientHeight()}; }
+    static QRect shownAt(const TControl &control) { return nativeWidget(control)->geometry(); }
+    void click(TButton *b) { QTest::mouseClick(nativeWidget(*b), Qt::LeftButton); }
     bool tick() { return timer->deliverTickNow(); }
 };

@@ -1,6 +1,6 @@
 // The frame tool, run as a user runs it: its files, its messages and its exit codes.
 #include "Unit1/Scene.h"
-#include "platform/QtColor.h"
+#include "platform/qt/QtColor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // At a device pixel ratio of 2 the picture is the bitmap with every pixel doubled: sampled,
 // never blended.
 #include "FormFixture.h"
-#include "platform/QtColor.h"
+#include "platform/qt/QtColor.h"
 
 namespace {
 
@@ -10,13 +10,13 @@ class HiDpi : public FormFixture { };
 TEST_F(HiDpi, ThePictureIsTheBitmapWithEveryPixelDoubled)
 {
     load();
-    ASSERT_EQ(form->devicePixelRatio(), 2.0) << "run this test with QT_SCALE_FACTOR=2";
+    ASSERT_EQ(window()->devicePixelRatio(), 2.0) << "run this test with QT_SCALE_FACTOR=2";
     click(form->Button1);
     for (int i = 0; i < 9; ++i) // 6.75: a narrow left face, slanted edges everywhere
         ASSERT_TRUE(tick());
     QApplication::processEvents();
 
-    const QImage shown = form->grab(Image->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window()->grab(shownAt(*Image)).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(282, 292));
     const Bitmap &bitmap = Image->Picture().bitmap();
     for (int y = 0; y < 292; ++y)

@@ -52,7 +52,7 @@ struct Model {
     }
     bool stopped() const { return animation != Running; }
     std::uint32_t interval() const { return animation == Idle ? 0 : TickInterval; }
-    QString caption() const { return animation == Running ? "Stop" : "Start"; }
+    std::string caption() const { return animation == Running ? "Stop" : "Start"; }
     bool ansichtEnabled() const { return animation == Running; }
     float angle() const { return 0.75f * float(ticks % 20); }
     int quarterTurn() const { return int((ticks / 20) % 4); }
@@ -96,14 +96,16 @@ protected:
             case Event::ClickStartStop: click(form->Button1); break;
             case Event::ClickAnsicht: click(form->Button2); break;
             case Event::Tick: tick(); break;
-            case Event::Repaint: form->repaint(); break;
+            case Event::Repaint: window()->repaint(); break;
             }
             model.apply(e);
             std::ostringstream diff;
-            if (form->Button1->text() != model.caption())
-                diff << "caption " << form->Button1->text().toStdString() << "; ";
-            if (form->Button2->isEnabled() != model.ansichtEnabled())
-                diff << "Ansicht enabled " << form->Button2->isEnabled() << "; ";
+            if (form->Button1->Caption() != model.caption())
+                diff << "caption " << form->Button1->Caption() << "; ";
+            if (nativeWidget(*form->Button1)->property("text").toString().toStdString() != model.caption())
+                diff << "the button shows another caption; ";
+            if (form->Button2->Enabled() != model.ansichtEnabled())
+                diff << "Ansicht enabled " << form->Button2->Enabled() << "; ";
             if (scene.Stopped != model.stopped())
                 diff << "Stopped " << scene.Stopped << "; ";
             if (scene.SeeThrough != model.seeThrough)

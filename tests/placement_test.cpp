@@ -1,7 +1,7 @@
 // Where the window goes and which window system it talks to: the arithmetic of centring a
 // frame on a work area, and the choice made before Qt starts.
-#include "platform/WindowPlacement.h"
-#include "platform/WindowSystem.h"
+#include "platform/qt/WindowPlacement.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <gtest/gtest.h>
 

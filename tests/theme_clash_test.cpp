@@ -2,7 +2,7 @@
 // face is aqua, one of the face colours: the window colour comes from the scheme, and the
 // window starts with the error box.
 #include "FormFixture.h"
-#include "platform/ErrorDisplay.h"
+#include "platform/Application.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ TEST_F(ThemeClash, TheSchemesButtonFaceIsTheWindowColourAndClashes)
     EXPECT_TRUE(startupBox.shown);
     EXPECT_EQ(startupBox.text, "Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!");
     EXPECT_EQ(startupBox.icon, QMessageBox::Critical);
-    EXPECT_EQ(startupBox.title, applicationTitle());
-    EXPECT_EQ(form->size(), QSize(661, 451));
+    EXPECT_EQ(startupBox.title.toStdString(), Application->Title());
+    EXPECT_EQ(clientSize(), QSize(661, 451));
     EXPECT_FALSE(Image->Picture().hasBitmap());
 }
 

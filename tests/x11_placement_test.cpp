@@ -2,7 +2,7 @@
 // has gone and left its check window's id behind, one that claims the frame request and
 // never answers, one that answers, and one that lacks the request. Runs in an X server with
 // no window manager of its own (run_in_x11.sh none).
-#include "platform/WindowPlacement.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "GifWriter.h"
 #include "StagedFiles.h"
 #include "Unit1/Scene.h"
+#include "app/ProgramIcon.h"
 #include "platform/Exception.h"
-#include "platform/ProgramIcon.h"
-#include "platform/QtColor.h"
+#include "platform/qt/QtColor.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,6 +60,13 @@ void stopIfInterrupted(StagedFiles &staged, const QStringList &createdFolders)
     for (const QString &folder : createdFolders)
         QDir().rmdir(folder); // only succeeds while empty
     StagedFiles::endByInterruption();
+}
+
+// The program's icon at one size, as Qt holds images.
+QImage iconImage(int size)
+{
+    const std::vector<std::uint8_t> rgba = programIcon(size);
+    return QImage(rgba.data(), size, size, size * 4, QImage::Format_RGBA8888_Premultiplied).copy();
 }
 
 bool parseBackground(const QString &text, TColor &colour)
@@ -187,7 +194,7 @@ int main(int argc, char *argv[])
             if (!makeFolder(sub))
                 return failStaged("--icons: cannot create '" + sub + "'");
             const QString path = sub + "/prism-demo.png";
-            const QString error = savePng(programIconImage(size), staged.stage(path.toStdString()));
+            const QString error = savePng(iconImage(size), staged.stage(path.toStdString()));
             if (!error.isEmpty())
                 return failStaged("--icons: cannot write '" + path + "': " + error);
             stopIfInterrupted(staged, createdFolders);

@@ -1,6 +1,6 @@
 // System colours from the application palette, which follows the desktop's colour scheme
 // (the platform theme). The program never sets that palette itself.
-#include "SystemColors.h"
+#include "platform/SystemColors.h"
 
 #include "QtColor.h"
 

@@ -1,18 +1,12 @@
-// The main window on Qt's offscreen platform: layout, the state table of the animation,
-// the tick arithmetic, the error display and the timer's rules.
+// The main window's unit on the Qt side: the layout, the state table of the animation, the
+// tick arithmetic, what the picture tells a screen reader, and the window after a clash.
 #include "FormFixture.h"
-#include "LocaleGuard.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/Exception.h"
-#include "platform/QtColor.h"
+#include "platform/Application.h"
+#include "platform/SystemColors.h"
 
 #include <QElapsedTimer>
 
-#include <clocale>
-
 namespace {
-
-constexpr TColor Bg = rgbColor(0xEF, 0xEF, 0xEF);
 
 // The frame the core draws after n ticks from program start, in the view of the last tick.
 std::vector<TColor> coreFrame(long long n, bool seeThrough)
@@ -33,38 +27,39 @@ protected:
 TEST_F(Window, IsLaidOutAroundThePicture)
 {
     EXPECT_FALSE(startupBox.shown);
-    EXPECT_EQ(form->windowTitle(), "DEMO");
-    EXPECT_EQ(form->size(), QSize(180, 276));
-    EXPECT_EQ(Image->geometry(), QRect(19, 20, 141, 146));
-    EXPECT_EQ(form->Button1->geometry(), QRect(52, 186, 75, 25));
-    EXPECT_EQ(form->Button2->geometry(), QRect(52, 231, 75, 25));
-    EXPECT_EQ(form->Button1->text(), "Start");
-    EXPECT_EQ(form->Button2->text(), "Ansicht");
-    EXPECT_TRUE(form->Button1->isEnabled());
-    EXPECT_FALSE(form->Button2->isEnabled());
-    EXPECT_EQ(form->font().pointSize(), 8);
+    EXPECT_EQ(window()->windowTitle(), "DEMO");
+    EXPECT_EQ(clientSize(), QSize(180, 276));
+    EXPECT_EQ(window()->size(), QSize(180, 276));
+    EXPECT_EQ(shownAt(*Image), QRect(19, 20, 141, 146));
+    EXPECT_EQ(shownAt(*form->Button1), QRect(52, 186, 75, 25));
+    EXPECT_EQ(shownAt(*form->Button2), QRect(52, 231, 75, 25));
+    EXPECT_EQ(form->Button1->Caption(), "Start");
+    EXPECT_EQ(form->Button2->Caption(), "Ansicht");
+    EXPECT_TRUE(form->Button1->Enabled());
+    EXPECT_FALSE(form->Button2->Enabled());
+    EXPECT_EQ(window()->font().pointSize(), 8);
     EXPECT_EQ(form->Timer1->Interval(), 0u);
     EXPECT_TRUE(Image->Transparent());
 
-    const Qt::WindowFlags flags = form->windowFlags();
+    const Qt::WindowFlags flags = window()->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(form->minimumSize(), QSize(0, 0)); // the frame stays sizeable
+    EXPECT_EQ(window()->minimumSize(), QSize(0, 0)); // the frame stays sizeable
 }
 
 TEST_F(Window, ShowsTheFirstFrameAndKeepsItsLayoutWhenResized)
 {
     EXPECT_EQ(scene.Background, ColorToRGB(clBtnFace));
     EXPECT_EQ(shownPixels(), coreFrame(0, false));
-    form->resize(400, 500);
+    window()->resize(400, 500); // as the user drags the frame
     QApplication::processEvents();
-    EXPECT_EQ(Image->geometry(), QRect(19, 20, 141, 146));
-    EXPECT_EQ(form->Button1->geometry(), QRect(52, 186, 75, 25));
-    form->resize(100, 100);
+    EXPECT_EQ(shownAt(*Image), QRect(19, 20, 141, 146));
+    EXPECT_EQ(shownAt(*form->Button1), QRect(52, 186, 75, 25));
+    window()->resize(100, 100);
     QApplication::processEvents();
-    EXPECT_EQ(form->Button2->geometry(), QRect(52, 231, 75, 25));
+    EXPECT_EQ(shownAt(*form->Button2), QRect(52, 231, 75, 25));
 }
 
 // What the animation's state shows, for comparison with the state table.
@@ -92,8 +87,11 @@ protected:
     void SetUp() override { load(); }
     State state() const
     {
-        return {scene.Stopped, form->Timer1->Interval(), form->Timer1->isRunning(), form->Button1->text().toStdString(),
-                form->Button2->isEnabled()};
+        // What the widgets show must be what the controls hold.
+        EXPECT_EQ(nativeWidget(*form->Button1)->property("text").toString().toStdString(), form->Button1->Caption());
+        EXPECT_EQ(nativeWidget(*form->Button2)->isEnabled(), form->Button2->Enabled());
+        return {scene.Stopped, form->Timer1->Interval(), form->Timer1->isRunning(), form->Button1->Caption(),
+                form->Button2->Enabled()};
     }
     long long ticks = 0;
     bool tickAndCount()
@@ -224,8 +222,11 @@ TEST_F(Animation, TicksComeFromTheClockEveryPeriodAndStopWithTheAnimation)
 // turning, and the view of the frame drawn last (not the view chosen for the next one).
 TEST_F(Animation, ThePicturesAccessibleTextFollowsWhatItShows)
 {
-    auto name = [] { return Image->accessibleName().toStdString(); };
-    auto describes = [](const char *part) { return Image->accessibleDescription().contains(QString::fromUtf8(part)); };
+    // What the picture's widget tells assistive technology.
+    auto name = [] { return nativeWidget(*Image)->accessibleName().toStdString(); };
+    auto describes = [](const char *part) {
+        return nativeWidget(*Image)->accessibleDescription().contains(QString::fromUtf8(part));
+    };
     EXPECT_EQ(name(), "Stehendes Prisma in Flächenansicht");
     EXPECT_TRUE(describes("steht still"));
     click(form->Button1);
@@ -253,7 +254,7 @@ TEST_F(Animation, AMissingTimerShowsTheErrorAndLeavesTheAnimationIdle)
     EXPECT_EQ(box.text, "Nicht genügend Timer verfügbar.");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(state(), Idle);
-    EXPECT_EQ(Image->accessibleName(), "Stehendes Prisma in Flächenansicht");
+    EXPECT_EQ(Image->AccessibleName(), "Stehendes Prisma in Flächenansicht");
 
     timer->exhausted = false;
     click(form->Button1);
@@ -273,65 +274,13 @@ TEST_F(Animation, ClosingWhileTurningStopsTheTicksEveryTime)
         const float before = scene.Angle + 15.0f * float(scene.QuarterTurn);
         ASSERT_TRUE(QTest::qWaitFor([&] { return scene.Angle + 15.0f * float(scene.QuarterTurn) != before; }, 2000))
             << "round " << round << ": no tick arrived";
-        form->close();
+        form->Close();
         form.reset();
         const float atClose = scene.Angle;
         EXPECT_EQ(scene.Image, nullptr);
         QTest::qWait(round % 10 == 0 ? 60 : 5); // longer than a period now and then
         ASSERT_EQ(scene.Angle, atClose) << "a tick ran after FormDestroy in round " << round;
     }
-}
-
-TEST(TimerRules, IntervalChangesStartStopOrLeaveThePeriod)
-{
-    TestTimer timer;
-    int ticks = 0;
-    timer.OnTimer = [&] { ++ticks; };
-    EXPECT_FALSE(timer.deliverTickNow()) << "no ticks at interval 0";
-    timer.SetInterval(20);
-    EXPECT_TRUE(timer.isRunning());
-    timer.SetInterval(20);
-    EXPECT_EQ(timer.starts, 1) << "the same value must not restart the period";
-    timer.SetInterval(30);
-    EXPECT_EQ(timer.starts, 2) << "a new value starts a new period";
-    EXPECT_TRUE(timer.deliverTickNow());
-    EXPECT_EQ(ticks, 1);
-    timer.SetInterval(0);
-    EXPECT_FALSE(timer.isRunning());
-    EXPECT_FALSE(timer.deliverTickNow());
-
-    timer.exhausted = true;
-    try {
-        timer.SetInterval(20);
-        ADD_FAILURE() << "expected an error";
-    } catch (const Exception &e) {
-        EXPECT_STREQ(e.what(), "Nicht genügend Timer verfügbar");
-    }
-    EXPECT_EQ(timer.Interval(), 20u) << "the new value stays all the same";
-    EXPECT_FALSE(timer.isRunning());
-    timer.exhausted = false;
-    timer.SetInterval(20);
-    EXPECT_FALSE(timer.isRunning()) << "setting the value it already has does nothing";
-}
-
-TEST(TimerRules, TheFirstTickComesOnePeriodAfterStartingAndTicksAreNotStoredUp)
-{
-    constexpr int Period = 100;
-    Timer timer;
-    std::vector<qint64> at;
-    QElapsedTimer clock;
-    timer.OnTimer = [&] { at.push_back(clock.elapsed()); };
-    clock.start();
-    timer.SetInterval(Period);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !at.empty(); }, 5000));
-    EXPECT_GE(at.front(), Period - 1) << "a tick came before one full period";
-    // Keep the loop busy for five periods: afterwards one tick falls due, not five.
-    at.clear();
-    const qint64 busyUntil = clock.elapsed() + qint64(5) * Period;
-    while (clock.elapsed() < busyUntil) { }
-    QTest::qWait(Period / 5);
-    EXPECT_EQ(at.size(), 1u);
-    timer.SetInterval(0);
 }
 
 // A window colour that clashes with a drawing colour: the error box first, then the
@@ -359,137 +308,32 @@ TEST_F(ClashingScheme, ShowsTheErrorThenTheStoredLayoutWithoutAPicture)
     EXPECT_TRUE(startupBox.shown);
     EXPECT_TRUE(startupBox.modal);
     EXPECT_EQ(startupBox.text, "Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!");
-    EXPECT_EQ(startupBox.title, applicationTitle());
+    EXPECT_EQ(startupBox.title.toStdString(), Application->Title());
     EXPECT_EQ(startupBox.icon, QMessageBox::Critical);
     EXPECT_EQ(startupBox.buttonCount, 1);
     EXPECT_TRUE(startupBox.okButton);
 
-    EXPECT_EQ(form->windowTitle(), "DEMO");
-    EXPECT_EQ(form->size(), QSize(661, 451));
-    EXPECT_EQ(form->Button1->geometry(), QRect(40, 352, 75, 25));
-    EXPECT_EQ(form->Button2->geometry(), QRect(40, 383, 75, 25));
-    EXPECT_EQ(form->Button1->text(), "Start");
-    EXPECT_EQ(form->Button2->text(), "Ansicht");
-    EXPECT_FALSE(form->Button2->isEnabled());
-    EXPECT_EQ(Image->size(), QSize(0, 0));
+    EXPECT_EQ(window()->windowTitle(), "DEMO");
+    EXPECT_EQ(clientSize(), QSize(661, 451));
+    EXPECT_EQ(shownAt(*form->Button1), QRect(40, 352, 75, 25));
+    EXPECT_EQ(shownAt(*form->Button2), QRect(40, 383, 75, 25));
+    EXPECT_EQ(form->Button1->Caption(), "Start");
+    EXPECT_EQ(form->Button2->Caption(), "Ansicht");
+    EXPECT_FALSE(form->Button2->Enabled());
+    EXPECT_EQ(shownAt(*Image).size(), QSize(0, 0));
     EXPECT_FALSE(Image->Picture().hasBitmap());
-    EXPECT_EQ(Image->accessibleName(), "Kein Bild");
+    EXPECT_EQ(Image->AccessibleName(), "Kein Bild");
 
     click(form->Button1);
-    EXPECT_EQ(form->Button1->text(), "Stop");
-    EXPECT_TRUE(form->Button2->isEnabled());
+    EXPECT_EQ(form->Button1->Caption(), "Stop");
+    EXPECT_TRUE(form->Button2->Enabled());
     EXPECT_TRUE(tick()); // draws onto nothing, and nothing breaks
     click(form->Button1);
     EXPECT_TRUE(tick());
-    EXPECT_EQ(form->Button1->text(), "Start");
-    EXPECT_FALSE(form->Button2->isEnabled());
-    EXPECT_EQ(Image->size(), QSize(0, 0));
-    EXPECT_EQ(Image->accessibleName(), "Kein Bild") << "ticks onto no picture show nothing";
-}
-
-struct TitleCase {
-    const char *path;
-    const char *title;
-};
-
-class TitleRule : public ::testing::TestWithParam<TitleCase> { };
-
-TEST_P(TitleRule, ComesFromTheProgramFileName)
-{
-    EXPECT_EQ(applicationTitleFor(GetParam().path), QString::fromUtf8(GetParam().title));
-}
-
-INSTANTIATE_TEST_SUITE_P(ProgramFiles, TitleRule,
-                         ::testing::Values(TitleCase{"/usr/bin/prism-demo", "prism-demo"},
-                                           TitleCase{"/opt/x/Prism-Demo.bin", "Prism-demo"},
-                                           TitleCase{"PROJECT1.EXE", "Project1"}, TitleCase{"/a.b/ÄRGER.v2.x", "Ärger"},
-                                           TitleCase{"/tmp/.hidden", ""}));
-
-struct PeriodCase {
-    const char *message;
-    const char *shown;
-};
-
-class PeriodRule : public ::testing::TestWithParam<PeriodCase> { };
-
-TEST_P(PeriodRule, AddsAFullStopOnlyAfterCharactersAboveIt)
-{
-    EXPECT_EQ(displayedMessage(QString::fromUtf8(GetParam().message)), QString::fromUtf8(GetParam().shown));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, PeriodRule,
-    ::testing::Values(PeriodCase{"Nicht genügend Timer verfügbar", "Nicht genügend Timer verfügbar."},
-                      PeriodCase{"erlaubt!", "erlaubt!"}, PeriodCase{"Ende.", "Ende."}, PeriodCase{"Liste,", "Liste,"},
-                      PeriodCase{"Pfad/", "Pfad/."}, PeriodCase{"3,00", "3,00."}, PeriodCase{"Größe ü", "Größe ü."},
-                      PeriodCase{"", ""}));
-
-TEST(ErrorDisplay, ShowsTheGermanStepMessageUnchanged)
-{
-    if (!LocaleGuard::available("de_DE.UTF-8"))
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed on this machine";
-    LocaleGuard german("de_DE.UTF-8");
-    std::setlocale(LC_ALL, ""); // as a program started under German settings has it
-    Picture picture;
-    Scene s;
-    s.Image = &picture;
-    const ErrorBox box = catchErrorBox([&] { runHandler([&] { config(s, Bg, 3.0f); }); });
-    std::setlocale(LC_ALL, "C");
-    EXPECT_TRUE(box.shown);
-    EXPECT_EQ(box.text, "3,00 für \"Step\" ist nicht erlaubt!");
-    EXPECT_EQ(box.title, applicationTitle());
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-}
-
-TEST(ErrorDisplay, AnErrorInAHandlerEndsOnlyThatHandler)
-{
-    bool after = false;
-    const ErrorBox box = catchErrorBox([&] {
-        runHandler([] { throw Exception("kaputt"); });
-        after = true;
-    });
-    EXPECT_TRUE(box.shown);
-    EXPECT_EQ(box.text, "kaputt.");
-    EXPECT_TRUE(after);
-}
-
-// The picture control's transparency on a bitmap whose corners differ: only pixels of the
-// bottom-left pixel's colour are left out. (In the program's own frames every corner holds
-// the background, so they cannot tell the corners apart.)
-TEST(PictureControl, LeavesOutExactlyThePixelsOfTheBottomLeftPixelsColour)
-{
-    QWidget window;
-    auto *view = new ImageView(&window);
-    view->SetAutoSize(true);
-    const TColor key = rgbColor(10, 20, 30);
-    const TColor other = rgbColor(200, 100, 50);
-    const std::vector<std::vector<TColor>> rows{
-        {other, key, other, key},
-        {key, other, Scene::TopColor, other},
-        {key, key, other, Scene::Aqua},
-    };
-    Bitmap &b = view->Picture().bitmap();
-    b.Canvas().Brush.Color = other;
-    b.SetWidth(4);
-    b.SetHeight(3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            b.scanline(y)[x] = rows[std::size_t(y)][std::size_t(x)];
-    b.notifyChanged();
-
-    for (bool transparent : {false, true}) {
-        view->SetTransparent(transparent);
-        const QImage &shown = view->displayImage();
-        ASSERT_EQ(shown.size(), QSize(4, 3));
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 4; ++x) {
-                const TColor c = rows[std::size_t(y)][std::size_t(x)];
-                const QRgb expected = transparent && c == key ? 0u : toQRgb(c);
-                EXPECT_EQ(shown.pixel(x, y), expected)
-                    << "pixel " << x << "," << y << (transparent ? " transparent" : "");
-            }
-        }
-    }
+    EXPECT_EQ(form->Button1->Caption(), "Start");
+    EXPECT_FALSE(form->Button2->Enabled());
+    EXPECT_EQ(shownAt(*Image).size(), QSize(0, 0));
+    EXPECT_EQ(Image->AccessibleName(), "Kein Bild") << "ticks onto no picture show nothing";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Regional number formatting through the C library's locale data.
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,0 +1,70 @@
+// The application: start-up, the main form, the event loop and the error display. Part of
+// the contract between the program and each side of the platform layer; a side defines the
+// members marked "side".
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TForm;
+
+// The program's icon, drawn on demand at `size` x `size` pixels: premultiplied RGBA, four
+// bytes (red, green, blue, alpha) a pixel, row by row.
+using IconPixels = std::vector<std::uint8_t>;
+using IconDrawer = std::function<IconPixels(int size)>;
+
+class TApplication {
+public:
+    // side: readies the toolkit. The command line is not read.
+    void Initialize();
+    // side: the icon that the program's windows carry, where the side does not take it from
+    // the program file itself.
+    void SetIcon(const IconDrawer &drawIcon);
+
+    // Builds a form; the first form built becomes the main form. Its OnCreate runs inside
+    // its constructor; an error there ends OnCreate, goes to the error display, and
+    // start-up goes on.
+    template<typename Form> void CreateForm(Form *&reference)
+    {
+        reference = new Form;
+        if (!m_mainForm)
+            m_mainForm = reference;
+    }
+    TForm *MainForm() const { return m_mainForm; }
+
+    // side: shows the main form and dispatches events until it is closed; then frees it.
+    void Run();
+
+    // The title of the error display: the program file's name, see applicationTitleFor.
+    std::string Title() const;
+
+    // side: shows `message` (UTF-8) in a modal box with the title, the error icon and one OK
+    // button, and waits until the user closes it.
+    void ShowException(const std::string &message);
+    // Shows the error being handled; an error without a message gets a generic one.
+    void HandleException(const std::exception_ptr &error);
+
+private:
+    TForm *m_mainForm = nullptr;
+};
+
+extern TApplication *Application;
+
+// Runs an event handler; an error it raises is shown by the error display, and the caller
+// goes on.
+void runHandler(const std::function<void()> &handler);
+
+// The application title from the program file's path: the name without its directory, cut
+// before its first ".", with every character after the first in lower case.
+std::string applicationTitleFor(const std::string &programPath);
+// side: this process's program file.
+std::string programPath();
+// side: `text` (UTF-8) in lower case, as the system's own rules have it.
+std::string lowerCase(const std::string &text);
+
+// The message as the box shows it: a "." is added only when the last character's code lies
+// above that of ".", so texts ending in "!" or "." stay as they are.
+std::string displayedMessage(const std::string &message);

@@ -1,0 +1,131 @@
+// What the controls hold and do, the same on every side; each side carries the changes over
+// to its own widgets through the native* members.
+#include "Controls.h"
+
+#include "Application.h"
+#include "Forms.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent *owner) : m_owner(owner)
+{
+    if (m_owner)
+        m_owner->m_components.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    DestroyComponents();
+    if (m_owner) {
+        auto &siblings = m_owner->m_components;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!m_components.empty()) {
+        TComponent *newest = m_components.back();
+        delete newest; // leaves the list itself
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == m_left && top == m_top && width == m_width && height == m_height)
+        return;
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    nativeBoundsChanged();
+}
+
+TButton::TButton(TForm *owner) : TControl(owner), m_native(createNative(*this, owner))
+{
+}
+
+TButton::~TButton() = default;
+
+void TButton::SetCaption(const std::string &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    nativeCaptionChanged();
+}
+
+void TButton::SetEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    nativeEnabledChanged();
+}
+
+void TButton::clicked()
+{
+    // A side may still deliver a press that it queued before the button was greyed.
+    if (m_enabled && OnClick)
+        runHandler([this] { OnClick(this); });
+}
+
+TImage::TImage(TForm *owner) : TControl(owner), m_native(createNative(*this, owner))
+{
+    m_picture.onChanged = [this] { bitmapChanged(); };
+}
+
+TImage::~TImage() = default;
+
+void TImage::SetAutoSize(bool on)
+{
+    m_autoSize = on;
+    if (m_autoSize)
+        fitToBitmap();
+}
+
+void TImage::SetTransparent(bool on)
+{
+    if (on == m_transparent)
+        return;
+    m_transparent = on;
+    nativeRepaint();
+}
+
+TColor TImage::transparentKey()
+{
+    if (!m_transparent || !m_picture.hasBitmap())
+        return NoKey;
+    const Bitmap &b = m_picture.bitmap();
+    if (b.Width() == 0 || b.Height() == 0)
+        return NoKey;
+    return b.pixel(0, b.Height() - 1);
+}
+
+void TImage::SetAccessibleText(const std::string &name, const std::string &description)
+{
+    const bool nameChanged = name != m_name;
+    const bool descriptionChanged = description != m_description;
+    m_name = name;
+    m_description = description;
+    if (nameChanged || descriptionChanged)
+        nativeAccessibleTextChanged(nameChanged, descriptionChanged);
+}
+
+void TImage::bitmapChanged()
+{
+    if (m_autoSize)
+        fitToBitmap();
+    nativeRepaint();
+}
+
+void TImage::fitToBitmap()
+{
+    if (!m_picture.hasBitmap()) {
+        SetBounds(Left(), Top(), 0, 0);
+        return;
+    }
+    const Bitmap &b = m_picture.bitmap();
+    if (b.Width() > 0 && b.Height() > 0)
+        SetBounds(Left(), Top(), b.Width(), b.Height());
+}

@@ -1,0 +1,155 @@
+// The controls that the main window is built from: push buttons and the picture control,
+// owned by a form (Forms.h). Part of the contract between the program and each side of the
+// platform layer (qt/, win32/, web/): what the controls hold and do is written once, in
+// Controls.cpp; a side defines the constructors and the few native* members, which carry a
+// change over to its own widgets. Positions and sizes are client pixels at 96 dots per
+// inch; a side scales them for its screen.
+#pragma once
+
+#include "Bitmap.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm;
+
+// The root of everything that a handler can be told about as its sender.
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject &) = delete;
+    TObject &operator=(const TObject &) = delete;
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+
+// Something with an owner: an owner frees what it owns when it goes (newest first), and a
+// component freed earlier leaves its owner's list.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent *owner);
+    ~TComponent() override;
+    TComponent *Owner() const { return m_owner; }
+    // Frees everything this component owns; an owner whose own parts hold native resources
+    // calls it before freeing them.
+    void DestroyComponents();
+
+private:
+    TComponent *m_owner;
+    std::vector<TComponent *> m_components;
+};
+
+// A control placed in its form's client area.
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent *owner) : TComponent(owner) { }
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int left) { SetBounds(left, m_top, m_width, m_height); }
+    void SetTop(int top) { SetBounds(m_left, top, m_width, m_height); }
+    // Right and bottom are the first column and row outside the control.
+    Rect BoundsRect() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }
+
+protected:
+    // The side moves or resizes its widget.
+    virtual void nativeBoundsChanged() = 0;
+
+private:
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// A push button. Buttons are created in tab order: the first one created is the first that
+// the Tab key reaches. A greyed (disabled) button reacts neither to the mouse nor to keys.
+class TButton : public TControl {
+public:
+    explicit TButton(TForm *owner);
+    ~TButton() override;
+
+    const std::string &Caption() const { return m_caption; } // UTF-8
+    void SetCaption(const std::string &caption);
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+
+    // Called when the user presses the button, with the mouse or with a key; an error it
+    // raises goes to the error display, and the event loop goes on.
+    TNotifyEvent OnClick;
+    // What the side calls when the user has pressed the button.
+    void clicked();
+
+    // The side's own widget.
+    struct Native;
+    Native &native() const { return *m_native; }
+
+private:
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
+    static Native *createNative(TButton &self, TForm *owner);
+    void nativeBoundsChanged() override;
+    void nativeCaptionChanged();
+    void nativeEnabledChanged();
+
+    std::string m_caption;
+    bool m_enabled = true;
+    std::unique_ptr<Native, NativeDeleter> m_native;
+};
+
+// The picture control: shows its picture's bitmap unscaled, one bitmap pixel to one client
+// pixel, at its top-left corner. With AutoSize it takes the bitmap's size whenever the
+// bitmap changes and has pixels (0 x 0 while there is no bitmap); with Transparent the
+// pixels of the colour of the bitmap's bottom-left pixel are left out, and the form's
+// background shows through them. Every change of the bitmap schedules one repaint, done
+// when the event loop is next idle; painting only copies pixels.
+class TImage : public TControl {
+public:
+    explicit TImage(TForm *owner);
+    ~TImage() override;
+
+    class Picture &Picture() { return m_picture; }
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool on);
+
+    // The colour left out when painting, or NoKey; from the bitmap as it is now.
+    static constexpr TColor NoKey = 0xFF000000u; // no $00BBGGRR colour has its top byte set
+    TColor transparentKey();
+
+    // What the picture shows, for assistive technology, which sees the control as an image.
+    // A change is announced as screen readers expect; setting the same texts announces
+    // nothing.
+    void SetAccessibleText(const std::string &name, const std::string &description);
+    const std::string &AccessibleName() const { return m_name; }
+    const std::string &AccessibleDescription() const { return m_description; }
+
+    struct Native;
+    Native &native() const { return *m_native; }
+
+private:
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
+    static Native *createNative(TImage &self, TForm *owner);
+    void bitmapChanged();
+    void fitToBitmap();
+    void nativeBoundsChanged() override;
+    // The side repaints the control once the event loop is next idle.
+    void nativeRepaint();
+    void nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged);
+
+    class Picture m_picture;
+    bool m_autoSize = false;
+    bool m_transparent = false;
+    std::string m_name;
+    std::string m_description;
+    std::unique_ptr<Native, NativeDeleter> m_native;
+};

@@ -1,0 +1,79 @@
+// The Qt side of the application: QApplication, the window system chosen before it exists,
+// the icon drawn at start-up, and QMessageBox as the error display.
+#include "QtNative.h"
+
+#include "WindowSystem.h"
+#include "platform/Application.h"
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QPixmap>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QApplication> qtApplication;
+
+// The sizes in which the icon is drawn for the window manager and the task bar: the usual
+// hicolor sizes.
+constexpr std::array<int, 8> IconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+
+} // namespace
+
+void TApplication::Initialize()
+{
+    chooseWindowSystem();
+    // The program takes no arguments: Qt sees only the program's name, which is also the
+    // name under which desktops know the program.
+    static int argumentCount = 1;
+    static char name[] = "prism-demo";
+    static char *arguments[] = {name, nullptr};
+    qtApplication = std::make_unique<QApplication>(argumentCount, arguments);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopFileName));
+}
+
+void TApplication::SetIcon(const IconDrawer &drawIcon)
+{
+    QIcon icon;
+    for (int size : IconSizes) {
+        const IconPixels rgba = drawIcon(size);
+        const QImage image(reinterpret_cast<const uchar *>(rgba.data()), size, size, size * 4,
+                           QImage::Format_RGBA8888_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image.copy()));
+    }
+    QApplication::setWindowIcon(icon);
+}
+
+void TApplication::Run()
+{
+    if (m_mainForm) {
+        m_mainForm->Show();
+        QApplication::exec();
+    }
+    delete m_mainForm;
+    m_mainForm = nullptr;
+    // Qt ends here, while everything it relies on is still there; not as the process exits.
+    qtApplication.reset();
+}
+
+void TApplication::ShowException(const std::string &message)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()),
+                    QString::fromStdString(displayedMessage(message)), QMessageBox::Ok);
+    box.exec();
+}
+
+std::string programPath()
+{
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string lowerCase(const std::string &text)
+{
+    return QString::fromStdString(text).toLower().toStdString();
+}

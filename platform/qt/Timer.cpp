@@ -1,0 +1,49 @@
+// The Qt side of the timer: a Qt precise timer, whose periods keep their phase and after a
+// late tick go on without a burst of catch-up ticks.
+#include "platform/Timer.h"
+
+#include <QObject>
+#include <QTimerEvent>
+
+#include <chrono>
+
+struct TTimer::Native : QObject {
+    explicit Native(TTimer &timer) : timer(timer) { }
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == id)
+            timer.deliverTickNow();
+    }
+    TTimer &timer;
+    int id = 0;
+};
+
+void TTimer::NativeDeleter::operator()(Native *native) const
+{
+    delete native;
+}
+
+TTimer::TTimer(TComponent *owner) : TComponent(owner), m_native(new Native(*this))
+{
+}
+
+TTimer::~TTimer()
+{
+    // No tick may come once the timer is gone.
+    if (m_native->id != 0)
+        m_native->killTimer(m_native->id);
+}
+
+bool TTimer::startSystemTimer(std::uint32_t milliseconds)
+{
+    m_native->id = m_native->startTimer(std::chrono::milliseconds(milliseconds), Qt::PreciseTimer);
+    return m_native->id != 0;
+}
+
+void TTimer::stopSystemTimer()
+{
+    if (m_native->id != 0) {
+        m_native->killTimer(m_native->id);
+        m_native->id = 0;
+    }
+}
