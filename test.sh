@@ -15,6 +15,8 @@ find app Unit1 platform tools tests bench -name '*.cpp' -o -name '*.h' | sort | 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
+# The Windows program, cross-built, which the suite tests in Wine.
+scripts/build-windows.sh
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== clang-tidy"

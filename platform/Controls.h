@@ -33,6 +33,9 @@ public:
     explicit TComponent(TComponent *owner);
     ~TComponent() override;
     TComponent *Owner() const { return m_owner; }
+    // What it owns, oldest first.
+    int ComponentCount() const { return int(m_components.size()); }
+    TComponent *Components(int index) const { return m_components[std::size_t(index)]; }
     // Frees everything this component owns; an owner whose own parts hold native resources
     // calls it before freeing them.
     void DestroyComponents();
@@ -55,6 +58,9 @@ public:
     void SetTop(int top) { SetBounds(m_left, top, m_width, m_height); }
     // Right and bottom are the first column and row outside the control.
     Rect BoundsRect() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }
+    // What a side calls when its screen's density has changed: the widget is placed, and
+    // drawn, anew.
+    void Rescale() { nativeBoundsChanged(); }
 
 protected:
     // The side moves or resizes its widget.

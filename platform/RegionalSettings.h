@@ -1,11 +1,11 @@
-// The user's regional settings as the program needs them. Pure C++ over the C library.
+// The user's regional settings as the program needs them: the decimal separator is the
+// side's to find (the C library, Windows' locale, the browser's language).
 #pragma once
 
 #include <string>
 
-// The decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG), read afresh on each
-// call without touching the process's global locale; "." where the locale gives none or
-// cannot be loaded.
+// side: the decimal separator of the user's regional settings, read afresh on each call
+// without touching the process's global locale; "." where the settings give none.
 std::string decimalSeparator();
 
 // `value` in fixed-point notation with exactly `decimals` digits after the user's decimal

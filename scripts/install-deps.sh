@@ -16,6 +16,8 @@ packages=(
   libxcb1-dev libxcb-icccm4-dev              # asking an X11 window manager for its frame, and gravity
   fonts-dejavu-core                         # a font for the button captions
   qt6ct                                     # a real colour scheme for the clash test
+  g++-mingw-w64-x86-64-posix nsis zip       # the Windows program, its installer and its zip
+  wine wine64                               # the Windows program's tests
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
   man-db                                    # checking the manual pages

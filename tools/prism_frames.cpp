@@ -1,6 +1,7 @@
 // prism-frames: renders the frames of one full turn with the core library, as PNG files
 // and as an animated GIF. Frame n is what the window shows after n timer ticks.
 #include "GifWriter.h"
+#include "IcoWriter.h"
 #include "StagedFiles.h"
 #include "Unit1/Scene.h"
 #include "app/ProgramIcon.h"
@@ -96,9 +97,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption viewOption("view", "The view for --gif: solid (default) or see-through.", "VIEW", "solid");
     const QCommandLineOption iconsOption(
         "icons", "Write the program's icon as DIR/NxN/apps/prism-demo.png, N = 16..256.", "DIR");
+    const QCommandLineOption icoOption("ico", "Write the program's icon as a Windows icon file, 16..256 pixels.",
+                                       "FILE");
     const QCommandLineOption backgroundOption("background", "The window colour as RRGGBB (default F0F0F0).", "RRGGBB",
                                               "F0F0F0");
-    parser.addOptions({outOption, gifOption, iconsOption, viewOption, backgroundOption});
+    parser.addOptions({outOption, gifOption, iconsOption, icoOption, viewOption, backgroundOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText());
@@ -106,8 +109,8 @@ int main(int argc, char *argv[])
         parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty())
         return fail("unexpected argument '" + parser.positionalArguments().first() + "'");
-    if (!parser.isSet(outOption) && !parser.isSet(gifOption) && !parser.isSet(iconsOption))
-        return fail("nothing to do: give --out DIR, --gif FILE or --icons DIR (see --help)");
+    if (!parser.isSet(outOption) && !parser.isSet(gifOption) && !parser.isSet(iconsOption) && !parser.isSet(icoOption))
+        return fail("nothing to do: give --out DIR, --gif FILE, --icons DIR or --ico FILE (see --help)");
 
     TColor background = DefaultBackground;
     if (!parseBackground(parser.value(backgroundOption), background))
@@ -200,6 +203,21 @@ int main(int argc, char *argv[])
             stopIfInterrupted(staged, createdFolders);
         }
         done << "wrote icons to " + dir;
+    }
+
+    if (parser.isSet(icoOption)) {
+        const QString path = parser.value(icoOption);
+        std::vector<IcoImage> images;
+        for (int size : ProgramIconSizes)
+            images.push_back({size, programIcon(size)});
+        QFile file(QString::fromStdString(staged.stage(path.toStdString())));
+        const std::string bytes = icoFile(images);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush())
+            return failStaged("--ico: cannot write '" + path + "': " + file.errorString());
+        file.close();
+        stopIfInterrupted(staged, createdFolders);
+        done << "wrote " + path;
     }
 
     const std::string error = staged.commit();

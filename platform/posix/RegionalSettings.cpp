@@ -1,8 +1,8 @@
-// Regional number formatting through the C library's locale data.
+// The C library's side of the regional settings: the user's decimal separator from the
+// locale data of the environment (LC_ALL, LC_NUMERIC, LANG).
 #include "platform/RegionalSettings.h"
 
 #include <clocale>
-#include <cstdio>
 #include <langinfo.h>
 
 std::string decimalSeparator()
@@ -15,17 +15,4 @@ std::string decimalSeparator()
     std::string separator = nl_langinfo_l(RADIXCHAR, user);
     freelocale(user);
     return separator.empty() ? "." : separator;
-}
-
-std::string formatFixed(double value, int decimals)
-{
-    // The process runs in the C locale, so snprintf always writes a full stop; swap in the
-    // user's separator afterwards.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
-    const auto dot = text.find('.');
-    if (dot != std::string::npos)
-        text.replace(dot, 1, decimalSeparator());
-    return text;
 }

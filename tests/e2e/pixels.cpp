@@ -16,6 +16,10 @@
 //   pixels click WINDOW X Y            a left click at client (X, Y) of an X11 window, sent as a
 //                                      synthetic event: XWayland on a compositor without input
 //                                      devices has no pointer for XTEST to move
+//   pixels scaled IMAGE FRAME          exit 0 when IMAGE is FRAME enlarged without blending: every
+//                                      pixel is a pixel of FRAME at (or next to) its place
+//   pixels hue IMAGE                   the strong colour that most strongly coloured pixels of IMAGE
+//                                      have: red, yellow, green, blue, or none
 //   pixels close WINDOW                asks the window manager to close an X11 window, as a task
 //                                      bar does (EWMH _NET_CLOSE_WINDOW)
 #include <QGuiApplication>
@@ -228,6 +232,52 @@ int click(int argc, char **argv)
     return 0;
 }
 
+int scaled(int argc, char **argv)
+{
+    QImage image;
+    QImage frame;
+    if (argc != 4 || !load(argv[2], image) || !load(argv[3], frame))
+        return 2;
+    if (image.width() < frame.width() || image.height() < frame.height())
+        return 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const int sy = int(qint64(y) * frame.height() / image.height());
+        for (int x = 0; x < image.width(); ++x) {
+            const int sx = int(qint64(x) * frame.width() / image.width());
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = frame.valid(sx + dx, sy + dy) && frame.pixel(sx + dx, sy + dy) == image.pixel(x, y);
+            if (!found) {
+                std::fprintf(stderr, "pixels: %d,%d is no pixel of the frame near %d,%d\n", x, y, sx, sy);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int hue(int argc, char **argv)
+{
+    QImage image;
+    if (argc != 3 || !load(argv[2], image))
+        return usage();
+    int counts[4] = {0, 0, 0, 0}; // red, yellow, green, blue
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturation() < 128 || c.value() < 96) // white, grey, black: no hue to speak of
+                continue;
+            const int h = c.hsvHue();
+            ++counts[h < 30 || h >= 330 ? 0 : h < 75 ? 1 : h < 165 ? 2 : 3];
+        }
+    }
+    const char *names[] = {"red", "yellow", "green", "blue"};
+    const int *most = std::max_element(counts, counts + 4);
+    std::printf("%s\n", *most == 0 ? "none" : names[most - counts]);
+    return 0;
+}
+
 int close(int argc, char **argv)
 {
     if (argc != 3)
@@ -278,6 +328,10 @@ int main(int argc, char **argv)
             return locate(argc, argv);
         if (command == "click")
             return click(argc, argv);
+        if (command == "scaled")
+            return scaled(argc, argv);
+        if (command == "hue")
+            return hue(argc, argv);
         if (command == "close")
             return close(argc, argv);
     } catch (const std::exception &) { // a number that is not one

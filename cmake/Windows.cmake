@@ -1,0 +1,49 @@
+# The Windows program: Unit1 and the core over the platform layer's Win32 side, linked
+# statically so that it needs nothing beyond Windows' own DLLs; its icon drawn by the core
+# (the frame tool of a native build, PRISM_FRAMES_HOST), and a manifest for per-monitor
+# DPI awareness and the system's look of the controls. Included by CMakeLists.txt when
+# cross-building with cmake/mingw-w64-x86_64.cmake.
+enable_language(RC)
+
+set(PRISM_FRAMES_HOST "" CACHE FILEPATH "prism-frames of a native build, which draws the icon")
+if(NOT PRISM_FRAMES_HOST)
+  message(FATAL_ERROR "PRISM_FRAMES_HOST must name the prism-frames of a native build (scripts/build-windows.sh does)")
+endif()
+
+# Windows 10 is the oldest Windows supported: its per-monitor DPI functions are called
+# directly.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+# Everything linked in: the C++ and winpthread run-time libraries too.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_library(prism_platform_win32 STATIC
+  ${PLATFORM_COMMON}
+  platform/win32/Application.cpp
+  platform/win32/Controls.cpp
+  platform/win32/Forms.cpp
+  platform/win32/SystemColors.cpp
+  platform/win32/Timer.cpp)
+target_link_libraries(prism_platform_win32 PUBLIC prism_core comctl32 dwmapi oleacc ole32 oleaut32 uuid winmm)
+
+add_library(prism_window STATIC ${UNIT1_SOURCES})
+target_link_libraries(prism_window PUBLIC prism_platform_win32)
+
+set(ICON_FILE ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.ico)
+add_custom_command(OUTPUT ${ICON_FILE}
+  COMMAND ${PRISM_FRAMES_HOST} --ico ${ICON_FILE}
+  DEPENDS ${PRISM_FRAMES_HOST}
+  COMMENT "Drawing the icon")
+configure_file(app/windows/prism-demo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc @ONLY)
+configure_file(app/windows/prism-demo.manifest ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.manifest COPYONLY)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc PROPERTIES
+  OBJECT_DEPENDS "${ICON_FILE};${CMAKE_CURRENT_BINARY_DIR}/prism-demo.manifest")
+
+add_executable(prism-demo WIN32 app/main.cpp ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc)
+target_link_libraries(prism-demo PRIVATE prism_window prism_icon)
+
+# The Windows tests' helpers: a reader of windows and their accessible trees, and a program
+# that shows the error box of a refused step.
+add_executable(win_probe tests/win32/probe.cpp)
+target_link_libraries(win_probe PRIVATE oleacc ole32 oleaut32 uuid)
+add_executable(step_message WIN32 tests/win32/step_message.cpp)
+target_link_libraries(step_message PRIVATE prism_platform_win32)

@@ -1,0 +1,348 @@
+// The Win32 side of a form: a top-level window of our own class with a caption, a system
+// menu, a sizing frame and the title bar buttons that its description asks for. It paints
+// its background in its colour through an off-screen bitmap, scales its controls with the
+// dots per inch of its screen (per-monitor aware, from the manifest), and is centred with its
+// frame on the work area of its monitor before it is first shown.
+#include "Win32.h"
+
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+#include "platform/SystemColors.h"
+
+#include <dwmapi.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"PrismDemoForm";
+
+DWORD styleFor(const TFormDescription &d)
+{
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+    if (d.BorderIcons.SystemMenu)
+        style |= WS_SYSMENU;
+    if (d.BorderIcons.Minimize)
+        style |= WS_MINIMIZEBOX;
+    if (d.BorderIcons.Maximize)
+        style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+// The outer size of a window whose client area is `width` x `height` device pixels.
+SIZE outerSize(HWND window, int width, int height)
+{
+    RECT r{0, 0, width, height};
+    AdjustWindowRectExForDpi(&r, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                             DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpiOf(window));
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace
+
+struct TForm::Native {
+    HWND window = nullptr;
+    HFONT font = nullptr;
+    UINT fontDpi = 0;
+    int clientWidth = 0; // at 96 dots per inch
+    int clientHeight = 0;
+    bool shown = false;
+    HWND lastFocus = nullptr;
+};
+
+void TForm::NativeDeleter::operator()(Native *native) const
+{
+    if (native->window && IsWindow(native->window))
+        DestroyWindow(native->window);
+    if (native->font)
+        DeleteObject(native->font);
+    delete native;
+}
+
+namespace {
+
+void registerFormClass()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.lpfnWndProc = formProc;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.hIcon = LoadIconW(c.hInstance, L"MAINICON");
+        c.hIconSm = static_cast<HICON>(LoadImageW(c.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+        c.lpszClassName = FormClass;
+        return RegisterClassExW(&c) != 0;
+    }();
+    (void)registered;
+}
+
+// Sets the window's outer size so that its client area is the form's, scaled.
+void applyClientSize(TForm::Native &n)
+{
+    const UINT dpi = dpiOf(n.window);
+    const SIZE outer = outerSize(n.window, scaled(n.clientWidth, dpi), scaled(n.clientHeight, dpi));
+    SetWindowPos(n.window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moves and resizes every control for the window's dots per inch, and gives the buttons the
+// font at that size.
+void applyDpi(TForm &form)
+{
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        if (auto *control = dynamic_cast<TControl *>(form.Components(i)))
+            control->Rescale();
+    }
+}
+
+// The visible frame of a window: Windows 10 and 11 put invisible sizing borders around it,
+// which are not part of what the user sees as the window.
+RECT visibleFrame(HWND window)
+{
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))
+        || frame.right <= frame.left)
+        GetWindowRect(window, &frame);
+    return frame;
+}
+
+// Centres the window, frame included, on the work area of its monitor.
+void centre(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT area = monitor.rcWork;
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const RECT frame = visibleFrame(window);
+    const int frameWidth = frame.right - frame.left;
+    const int frameHeight = frame.bottom - frame.top;
+    // Odd differences leave the extra pixel on the right and at the bottom.
+    const int left = area.left + (area.right - area.left - frameWidth) / 2;
+    const int top = area.top + (area.bottom - area.top - frameHeight) / 2;
+    SetWindowPos(window, nullptr, left - (frame.left - outer.left), top - (frame.top - outer.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void paintBackground(HWND window, TForm &form)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    // Off screen first, then onto the screen in one step.
+    const RECT &r = ps.rcPaint;
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    if (w > 0 && h > 0) {
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP buffer = CreateCompatibleBitmap(dc, w, h);
+        HGDIOBJ old = SelectObject(memory, buffer);
+        HBRUSH brush = CreateSolidBrush(formColour(form));
+        const RECT all{0, 0, w, h};
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        BitBlt(dc, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(buffer);
+        DeleteDC(memory);
+    }
+    EndPaint(window, &ps);
+}
+
+LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TForm *form = formOf(window);
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    TForm::Native &n = form->native();
+    switch (message) {
+    case WM_ERASEBKGND: return 1; // painted with the rest, off screen
+    case WM_PAINT: paintBackground(window, *form); return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+            if (auto *button = reinterpret_cast<TButton *>(GetWindowLongPtrW(HWND(lParam), GWLP_USERDATA)))
+                button->clicked();
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        // Leaving, the window remembers where the focus was; coming back, it puts it there,
+        // or on the first control that takes it.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window, focus))
+                n.lastFocus = focus;
+        } else {
+            HWND target = n.lastFocus && IsWindow(n.lastFocus) && IsWindowEnabled(n.lastFocus)
+                ? n.lastFocus
+                : GetNextDlgTabItem(window, nullptr, FALSE);
+            if (target)
+                SetFocus(target);
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED: {
+        // A move to a screen of another density: everything is scaled afresh, and the
+        // window takes the place that Windows suggests.
+        applyDpi(*form);
+        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        applyClientSize(n);
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    }
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_DESTROY:
+        n.window = nullptr;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        // The main form's window gone, the event loop ends.
+        PostQuitMessage(0);
+        return 0;
+    default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TForm::TForm(const TFormDescription &description) : TComponent(nullptr), m_description(description)
+{
+    registerFormClass();
+    m_native.reset(new Native);
+    Native &n = *m_native;
+    n.clientWidth = description.ClientWidth;
+    n.clientHeight = description.ClientHeight;
+    n.window = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, wide(description.Caption).c_str(),
+                               styleFor(description), description.Left, description.Top, CW_USEDEFAULT,
+                               CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(n.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    applyClientSize(n);
+}
+
+TForm::~TForm()
+{
+    // The controls' windows are the form's children: they go first, with their controls.
+    DestroyComponents();
+}
+
+int TForm::ClientWidth() const
+{
+    return m_native->clientWidth;
+}
+
+int TForm::ClientHeight() const
+{
+    return m_native->clientHeight;
+}
+
+void TForm::SetClientWidth(int width)
+{
+    m_native->clientWidth = width;
+    if (m_native->window)
+        applyClientSize(*m_native);
+}
+
+void TForm::SetClientHeight(int height)
+{
+    m_native->clientHeight = height;
+    if (m_native->window)
+        applyClientSize(*m_native);
+}
+
+void TForm::Show()
+{
+    Native &n = *m_native;
+    if (!n.window)
+        return;
+    if (!n.shown) {
+        n.shown = true;
+        if (m_description.Position == poScreenCenter)
+            centre(n.window);
+    }
+    ShowWindow(n.window, SW_SHOWNORMAL);
+    UpdateWindow(n.window);
+}
+
+void TForm::Close()
+{
+    if (m_native->window)
+        SendMessageW(m_native->window, WM_CLOSE, 0, 0);
+}
+
+bool TForm::Visible() const
+{
+    return m_native->window && IsWindowVisible(m_native->window);
+}
+
+HWND formWindow(const TForm &form)
+{
+    return form.native().window;
+}
+
+TForm *formOf(HWND window)
+{
+    // A control's window leads to its form's.
+    HWND top = GetAncestor(window, GA_ROOT);
+    wchar_t name[32] = {};
+    if (!top || !GetClassNameW(top, name, 32) || std::wstring(name) != FormClass)
+        return nullptr;
+    return reinterpret_cast<TForm *>(GetWindowLongPtrW(top, GWLP_USERDATA));
+}
+
+COLORREF formColour(const TForm &form)
+{
+    return ColorToRGB(form.Color());
+}
+
+HFONT formFont(const TForm &form)
+{
+    TForm::Native &n = form.native();
+    const UINT dpi = n.window ? dpiOf(n.window) : DefaultDpi;
+    if (!n.font || n.fontDpi != dpi) {
+        if (n.font)
+            DeleteObject(n.font);
+        // A character height in pixels, negative: the cell without its leading, as the
+        // description gives it at 96 dots per inch.
+        n.font = CreateFontW(-scaled(form.description().FontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                             DEFAULT_PITCH | FF_SWISS, wide(form.description().FontName).c_str());
+        n.fontDpi = dpi;
+    }
+    return n.font;
+}
+
+UINT dpiOf(HWND window)
+{
+    const UINT dpi = window ? GetDpiForWindow(window) : 0;
+    return dpi ? dpi : DefaultDpi;
+}
+
+std::wstring wide(const std::string &text)
+{
+    if (text.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(std::size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n);
+    return out;
+}
+
+std::string utf8(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+int nextControlId()
+{
+    static int id = 100;
+    return ++id;
+}
