@@ -15,8 +15,11 @@ find app Unit1 platform tools tests bench -name '*.cpp' -o -name '*.h' | sort | 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-# The Windows program, cross-built, which the suite tests in Wine.
+# The Windows program, cross-built, which the suite tests in Wine; the web page, which it
+# tests in Chromium, driven by puppeteer-core as its lock file pins it.
 scripts/build-windows.sh
+scripts/build-web.sh
+scripts/install-web-driver.sh build/web-test
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== clang-tidy"

@@ -4,8 +4,8 @@
 #include "Scene.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +66,14 @@ bool holds(When when, float angle)
 // small direct-mapped table, keyed by the exact bits of every input.
 class ProjectionMemo {
 public:
+    // The exact bits of a float (what std::bit_cast gives, which not every C++ library of
+    // ours has yet).
+    static std::uint32_t bitsOf(float f)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return bits;
+    }
     struct Key {
         std::uint32_t a, angleUnit, phaseOffset;
         std::int32_t width, height, centerX, centerY;
@@ -73,12 +81,8 @@ public:
     };
     static Key keyOf(const Scene &scene, float a)
     {
-        return {std::bit_cast<std::uint32_t>(a),
-                std::bit_cast<std::uint32_t>(scene.AngleUnit),
-                std::bit_cast<std::uint32_t>(scene.PhaseOffset),
-                scene.EllipseWidth,
-                scene.EllipseHeight,
-                scene.CenterX,
+        return {bitsOf(a),          bitsOf(scene.AngleUnit), bitsOf(scene.PhaseOffset),
+                scene.EllipseWidth, scene.EllipseHeight,     scene.CenterX,
                 scene.CenterY};
     }
     const Point *find(const Key &key) const

@@ -18,6 +18,8 @@ packages=(
   qt6ct                                     # a real colour scheme for the clash test
   g++-mingw-w64-x86-64-posix nsis zip       # the Windows program, its installer and its zip
   wine wine64                               # the Windows program's tests
+  emscripten nodejs npm                     # the web page, its server and its tests' driver
+  chromium                                  # the web page's tests
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
   man-db                                    # checking the manual pages
@@ -25,6 +27,10 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's would clash with.
+  if [ "$p" = npm ] && command -v npm >/dev/null; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi

@@ -24,8 +24,8 @@ LRESULT CALLBACK imageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 void place(HWND window, const TControl &control)
 {
     const UINT dpi = dpiOf(GetParent(window));
-    SetWindowPos(window, nullptr, scaled(control.Left(), dpi), scaled(control.Top(), dpi),
-                 scaled(control.Width(), dpi), scaled(control.Height(), dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, scaled(control.Left(), dpi), scaled(control.Top(), dpi), scaled(control.Width(), dpi),
+                 scaled(control.Height(), dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Annotates a window for screen readers, who read names and roles through MSAA and UI
@@ -83,8 +83,8 @@ TButton::Native *TButton::createNative(TButton &self, TForm *owner)
 {
     auto *native = new Native;
     // Created in tab order; a push button takes the focus when clicked and reacts to Space.
-    native->window = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
-                                     0, formWindow(*owner), reinterpret_cast<HMENU>(INT_PTR(nextControlId())),
+    native->window = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+                                     formWindow(*owner), reinterpret_cast<HMENU>(INT_PTR(nextControlId())),
                                      GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
     SendMessageW(native->window, WM_SETFONT, WPARAM(formFont(*owner)), FALSE);
@@ -148,12 +148,15 @@ void paintImage(HWND window, TImage &image)
     const int h = client.bottom;
     TForm *form = formOf(window);
     Picture &picture = image.Picture();
-    if (w > 0 && h > 0 && form && picture.hasBitmap() && picture.bitmap().Width() > 0 && picture.bitmap().Height() > 0) {
+    if (w > 0 && h > 0 && form && picture.hasBitmap() && picture.bitmap().Width() > 0
+        && picture.bitmap().Height() > 0) {
         const Bitmap &b = picture.bitmap();
         const TColor key = image.transparentKey();
         const COLORREF background = formColour(*form);
         // $00BBGGRR to a DIB's $00RRGGBB.
-        auto dib = [](COLORREF c) { return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+        auto dib = [](COLORREF c) {
+            return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+        };
         auto &out = image.native().converted;
         out.resize(std::size_t(b.Width()) * std::size_t(b.Height()));
         for (int y = 0; y < b.Height(); ++y) {
@@ -210,8 +213,8 @@ TImage::Native *TImage::createNative(TImage &self, TForm *owner)
 {
     registerImageClass();
     auto *native = new Native;
-    native->window = CreateWindowExW(0, ImageClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, formWindow(*owner),
-                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+    native->window = CreateWindowExW(0, ImageClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, formWindow(*owner), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
     native->annotation.setRole(native->window, ROLE_SYSTEM_GRAPHIC);
     return native;

@@ -216,9 +216,9 @@ TForm::TForm(const TFormDescription &description) : TComponent(nullptr), m_descr
     Native &n = *m_native;
     n.clientWidth = description.ClientWidth;
     n.clientHeight = description.ClientHeight;
-    n.window = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, wide(description.Caption).c_str(),
-                               styleFor(description), description.Left, description.Top, CW_USEDEFAULT,
-                               CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    n.window = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, wide(description.Caption).c_str(), styleFor(description),
+                               description.Left, description.Top, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(n.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     applyClientSize(n);
 }

@@ -75,8 +75,8 @@ HWND createTickWindow(TTimer::Native *native)
         return RegisterClassExW(&c) != 0;
     }();
     (void)registered;
-    HWND window = CreateWindowExW(0, TickClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                                  nullptr);
+    HWND window
+        = CreateWindowExW(0, TickClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
     return window;
 }

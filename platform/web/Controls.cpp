@@ -1,0 +1,194 @@
+// The web side of the controls: a <button> for each push button, and a <canvas> of the
+// bitmap's size for the picture control. A change of the bitmap asks for one animation
+// frame, in which the bitmap is copied to the canvas; the canvas is shown unscaled in CSS
+// pixels, and on denser screens with image-rendering: pixelated, so that each bitmap pixel
+// becomes a block of whole device pixels, never blended. To assistive technology the
+// canvas is an image (role "img") named and described by the program's texts.
+#include "Web.h"
+
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <vector>
+
+// clang-format off
+EM_JS(void, js_createButton, (const char *form, const char *id), {
+    const button = document.createElement('button');
+    button.id = UTF8ToString(id);
+    button.type = 'button';
+    document.getElementById(UTF8ToString(form)).appendChild(button);
+});
+EM_JS(void, js_setBounds, (const char *id, int left, int top, int width, int height), {
+    const style = document.getElementById(UTF8ToString(id)).style;
+    style.left = left + 'px';
+    style.top = top + 'px';
+    style.width = width + 'px';
+    style.height = height + 'px';
+});
+EM_JS(void, js_setText, (const char *id, const char *text), {
+    document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
+});
+EM_JS(void, js_setEnabled, (const char *id, int enabled), {
+    document.getElementById(UTF8ToString(id)).disabled = !enabled;
+});
+EM_JS(void, js_createCanvas, (const char *form, const char *id), {
+    const canvas = document.createElement('canvas');
+    canvas.id = UTF8ToString(id);
+    canvas.width = 0;
+    canvas.height = 0;
+    canvas.setAttribute('role', 'img');
+    const description = document.createElement('span');
+    description.id = canvas.id + '-description';
+    description.hidden = true;
+    canvas.setAttribute('aria-describedby', description.id);
+    const parent = document.getElementById(UTF8ToString(form));
+    parent.appendChild(canvas);
+    parent.appendChild(description);
+});
+EM_JS(void, js_paintCanvas, (const char *id, const unsigned char *rgba, int width, int height), {
+    const canvas = document.getElementById(UTF8ToString(id));
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    if (width > 0 && height > 0) {
+        const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)), width, height);
+        canvas.getContext('2d').putImageData(pixels, 0, 0);
+    }
+});
+EM_JS(void, js_setAccessibleText, (const char *id, const char *name, const char *description), {
+    const canvas = document.getElementById(UTF8ToString(id));
+    canvas.setAttribute('aria-label', UTF8ToString(name));
+    document.getElementById(canvas.id + '-description').textContent = UTF8ToString(description);
+});
+EM_JS(void, js_removeControl, (const char *id), {
+    for (const suffix of ["", "-description"]) {
+        const element = document.getElementById(UTF8ToString(id) + suffix);
+        if (element)
+            element.remove();
+    }
+});
+// clang-format on
+
+struct TButton::Native {
+    std::string id;
+};
+
+namespace {
+
+EM_BOOL buttonClicked(int, const EmscriptenMouseEvent *, void *button)
+{
+    static_cast<TButton *>(button)->clicked();
+    return EM_TRUE;
+}
+
+} // namespace
+
+TButton::Native *TButton::createNative(TButton &self, TForm *owner)
+{
+    auto *native = new Native{nextElementId()};
+    // Created in tab order: the page's order is the order of creation.
+    js_createButton(formElement(*owner).c_str(), native->id.c_str());
+    // A click, or Space or Enter on the focused button; a disabled button fires none.
+    emscripten_set_click_callback(("#" + native->id).c_str(), &self, EM_FALSE, buttonClicked);
+    return native;
+}
+
+void TButton::NativeDeleter::operator()(Native *native) const
+{
+    emscripten_set_click_callback(("#" + native->id).c_str(), nullptr, EM_FALSE, nullptr);
+    js_removeControl(native->id.c_str());
+    delete native;
+}
+
+void TButton::nativeBoundsChanged()
+{
+    js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
+}
+
+void TButton::nativeCaptionChanged()
+{
+    js_setText(m_native->id.c_str(), Caption().c_str());
+}
+
+void TButton::nativeEnabledChanged()
+{
+    js_setEnabled(m_native->id.c_str(), Enabled());
+}
+
+struct TImage::Native {
+    std::string id;
+    long frame = 0; // the animation frame asked for, or 0
+    std::vector<unsigned char> rgba;
+};
+
+namespace {
+
+// Copies the bitmap to the canvas, the key colour transparent.
+EM_BOOL paintImage(double, void *data)
+{
+    auto &image = *static_cast<TImage *>(data);
+    TImage::Native &n = image.native();
+    n.frame = 0;
+    Picture &picture = image.Picture();
+    const int w = picture.hasBitmap() ? picture.bitmap().Width() : 0;
+    const int h = picture.hasBitmap() ? picture.bitmap().Height() : 0;
+    if (w == 0 || h == 0) {
+        js_paintCanvas(n.id.c_str(), nullptr, 0, 0);
+        return EM_FALSE;
+    }
+    const Bitmap &b = picture.bitmap();
+    const TColor key = image.transparentKey();
+    n.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    unsigned char *out = n.rgba.data();
+    for (int y = 0; y < h; ++y) {
+        const TColor *row = b.scanline(y);
+        for (int x = 0; x < w; ++x, out += 4) {
+            const TColor c = row[x];
+            out[0] = redOf(c);
+            out[1] = greenOf(c);
+            out[2] = blueOf(c);
+            out[3] = c == key ? 0 : 255;
+        }
+    }
+    js_paintCanvas(n.id.c_str(), n.rgba.data(), w, h);
+    return EM_FALSE; // once
+}
+
+} // namespace
+
+TImage::Native *TImage::createNative(TImage &, TForm *owner)
+{
+    auto *native = new Native;
+    native->id = nextElementId();
+    js_createCanvas(formElement(*owner).c_str(), native->id.c_str());
+    return native;
+}
+
+void TImage::NativeDeleter::operator()(Native *native) const
+{
+    if (native->frame != 0)
+        emscripten_cancel_animation_frame(native->frame);
+    js_removeControl(native->id.c_str());
+    delete native;
+}
+
+void TImage::nativeBoundsChanged()
+{
+    js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
+}
+
+void TImage::nativeRepaint()
+{
+    if (m_native->frame == 0)
+        m_native->frame = emscripten_request_animation_frame(paintImage, this);
+}
+
+void TImage::nativeAccessibleTextChanged(bool, bool)
+{
+    // The browser tells screen readers of a changed label or description itself.
+    js_setAccessibleText(m_native->id.c_str(), AccessibleName().c_str(), AccessibleDescription().c_str());
+}

@@ -1,0 +1,16 @@
+// What the web side's files share. The page is built from the DOM: a form is a <div>, a
+// button a <button>, the picture a <canvas>; each element has an id of its own. The few
+// calls into browser APIs that C++ cannot make directly are small EM_JS functions beside
+// their users. Emscripten only.
+#pragma once
+
+#include <string>
+
+class TForm;
+
+// A fresh element id for a new element: "prism-N".
+std::string nextElementId();
+// The element of a form, into which its controls go.
+const std::string &formElement(const TForm &form);
+// The form's colour as CSS, the background behind the controls and the picture's key.
+std::string formCss(const TForm &form);

@@ -1,0 +1,17 @@
+// Shows the error box of a refused step, as the program would if its step were 3: a page of
+// the platform layer's web side and the core, for the test of the message with the
+// browser's decimal separator. The program itself never refuses its step.
+#include "Unit1/Scene.h"
+#include "platform/Application.h"
+
+int main()
+{
+    Application->Initialize();
+    runHandler([] {
+        Picture picture;
+        Scene scene;
+        scene.Image = &picture;
+        config(scene, rgbColor(0xF0, 0xF0, 0xF0), 3.0f);
+    });
+    return 0;
+}

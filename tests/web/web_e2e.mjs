@@ -1,0 +1,315 @@
+// The web page in a real browser, driven through the DevTools protocol (puppeteer-core) as a
+// user would drive it: clicks, keys, and what the page shows, read from its canvas and from
+// screenshots and compared pixel for pixel with the frame tool's frames.
+// Usage: node web_e2e.mjs SITE TEST_SITE PRISM_FRAMES MODULES [BROWSER]
+//   SITE: the built site; TEST_SITE: the test pages; MODULES: where npm ci installed
+//   puppeteer-core; BROWSER: chromium (the default) or firefox.
+import { spawn, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { mkdtempSync, rmSync, symlinkSync, readdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
+const puppeteer = createRequire(join(resolve(modules), 'node_modules', 'noop.js'))('puppeteer-core');
+const here = fileURLToPath(new URL('.', import.meta.url));
+
+let passes = 0;
+let failures = 0;
+function check(what, ok, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} - ${what}${ok || !detail ? '' : ` (${detail})`}`);
+  ok ? ++passes : ++failures;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// One folder served: the site, the test pages, and the frame tool's frames.
+const root = mkdtempSync(join(tmpdir(), 'prism-web-'));
+for (const folder of [site, testSite])
+  for (const name of readdirSync(folder)) symlinkSync(resolve(folder, name), join(root, name));
+const framesFor = (background) => {
+  const dir = join(root, `frames-${background}`);
+  execFileSync(framesTool, ['--out', dir, '--background', background]);
+  return `frames-${background}`;
+};
+const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'serve-web.mjs'), root]);
+const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
+
+const launchOptions = {
+  chromium: {
+    browser: 'chrome',
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    // The machine's closed network: Chromium asks no service of Google's.
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
+  },
+  firefox: { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true },
+}[browserName];
+const browser = await puppeteer.launch(launchOptions);
+
+// Runs in the page before the program: notes when each timeout that the program's timer
+// sets runs, and which are pending, and reads pictures from the server.
+function instrument() {
+  window.prismTest = { ticks: [], pending: new Set(), set: 0 };
+  const setTimeoutOriginal = window.setTimeout;
+  const clearTimeoutOriginal = window.clearTimeout;
+  window.setTimeout = function (callback, delay, ...rest) {
+    const t = prismTest;
+    t.set++;
+    const id = setTimeoutOriginal.call(window, () => {
+      t.pending.delete(id);
+      t.ticks.push([performance.now(), delay]);
+      callback(...rest);
+    }, delay);
+    t.pending.add(id);
+    return id;
+  };
+  window.clearTimeout = function (id) {
+    prismTest.pending.delete(id);
+    return clearTimeoutOriginal.call(window, id);
+  };
+  window.setInterval = () => { throw new Error('the program uses no interval timer'); };
+}
+
+// In the page: the canvas as RGBA, and the frames of one view, decoded by the browser.
+async function pageHelpers() {
+  window.loadFrames = async (folder, view) => {
+    const frames = [];
+    for (let n = 0; n < 80; n++) {
+      const image = await createImageBitmap(await (await fetch(`${folder}/${view}-${String(n).padStart(2, '0')}.png`)).blob());
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      frames.push(context.getImageData(0, 0, image.width, image.height).data);
+    }
+    return frames;
+  };
+  // The index of the frame the canvas shows: its transparent pixels are the background's,
+  // every other pixel the frame's, opaque. -1 if none.
+  window.shownFrame = (frames, background) => {
+    const canvas = document.querySelector('canvas');
+    if (!canvas || canvas.width !== 141 || canvas.height !== 146) return -1;
+    const shown = canvas.getContext('2d').getImageData(0, 0, 141, 146).data;
+    outer: for (let n = 0; n < frames.length; n++) {
+      const f = frames[n];
+      for (let i = 0; i < shown.length; i += 4) {
+        const a = shown[i + 3];
+        if (a === 0) {
+          if (f[i] !== background[0] || f[i + 1] !== background[1] || f[i + 2] !== background[2]) continue outer;
+        } else if (a !== 255 || shown[i] !== f[i] || shown[i + 1] !== f[i + 1] || shown[i + 2] !== f[i + 2]) {
+          continue outer;
+        }
+      }
+      return n;
+    }
+    return -1;
+  };
+}
+
+async function openPage(options = {}) {
+  const page = await browser.newPage();
+  if (options.deviceScaleFactor) await page.setViewport({ width: 400, height: 400, deviceScaleFactor: options.deviceScaleFactor });
+  if (options.features) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: options.features });
+  }
+  if (options.language) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setLocaleOverride', { locale: options.language });
+    await page.setExtraHTTPHeaders({ 'Accept-Language': options.language });
+    await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'language', { get: () => l }), options.language);
+  }
+  await page.evaluateOnNewDocument(instrument);
+  await page.goto(base + (options.path ?? 'index.html'));
+  await page.evaluate(pageHelpers);
+  return page;
+}
+
+const colourOf = (css) => css.match(/[0-9]+/g).slice(0, 3).map(Number);
+const hex = (rgb) => rgb.map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
+
+// --- The page as it opens.
+let page = await openPage();
+await page.waitForSelector('canvas');
+await page.waitForFunction(() => document.querySelector('.form') && !document.querySelector('.form').hidden);
+check('the page is titled DEMO', (await page.title()) === 'DEMO');
+const layout = await page.evaluate(() => {
+  const form = document.querySelector('.form').getBoundingClientRect();
+  const place = (e) => { const r = e.getBoundingClientRect(); return [r.left - form.left, r.top - form.top, r.width, r.height]; };
+  const [b1, b2] = document.querySelectorAll('.form button');
+  return {
+    form: [form.width, form.height], centre: [form.left + form.width / 2 - innerWidth / 2, form.top + form.height / 2 - innerHeight / 2],
+    canvas: place(document.querySelector('canvas')), b1: place(b1), b2: place(b2),
+    captions: [b1.textContent, b2.textContent], disabled: [b1.disabled, b2.disabled],
+    colour: getComputedStyle(document.querySelector('.form')).backgroundColor,
+    buttonFace: (() => { const d = document.createElement('div'); d.style.color = 'ButtonFace'; document.body.append(d); const c = getComputedStyle(d).color; d.remove(); return c; })(),
+  };
+});
+check('the client area is 180 x 276, centred in the viewport', String(layout.form) === '180,276' && layout.centre.every((d) => Math.abs(d) <= 0.5), JSON.stringify(layout));
+check('the picture is a 141 x 146 canvas at (19, 20)', String(layout.canvas) === '19,20,141,146', String(layout.canvas));
+check('Start and Ansicht are buttons at (52, 186) and (52, 231), 75 x 25', String(layout.b1) === '52,186,75,25' && String(layout.b2) === '52,231,75,25');
+check('reading "Start" and a greyed "Ansicht"', String(layout.captions) === 'Start,Ansicht' && String(layout.disabled) === 'false,true');
+check('the window colour is the browser\'s ButtonFace', layout.colour === layout.buttonFace, `${layout.colour} vs ${layout.buttonFace}`);
+const background = colourOf(layout.colour);
+const folder = framesFor(hex(background));
+await page.evaluate(async (f) => { window.solid = await loadFrames(f, 'solid'); window.seeThrough = await loadFrames(f, 'see-through'); }, folder);
+const shown = (view = 'solid') => page.evaluate((v, b) => shownFrame(v === 'solid' ? solid : seeThrough, b), view, background);
+await page.waitForFunction((b) => shownFrame(solid, b) >= 0, {}, background).catch(() => {});
+check('the first frame equals the frame tool\'s frame 0, read from the canvas', (await shown()) === 0);
+const a11y = async () => page.evaluate(() => {
+  const c = document.querySelector('canvas');
+  return [c.getAttribute('role'), c.getAttribute('aria-label'), document.getElementById(c.getAttribute('aria-describedby')).textContent];
+});
+let [role, name, description] = await a11y();
+check('the canvas is an image to screen readers, named in German', role === 'img' && name === 'Stehendes Prisma in Flächenansicht' && description.startsWith('Ein quadratisches Prisma steht still.'), `${role} ${name}`);
+const tree = await page.accessibility.snapshot();
+const nodes = (node) => [node, ...(node.children ?? []).flatMap(nodes)];
+const imageNode = nodes(tree).find((node) => node.role === 'image' || node.role === 'img');
+check('and the browser\'s accessibility tree has an image of that name and description',
+  imageNode?.name === 'Stehendes Prisma in Flächenansicht' && imageNode?.description?.startsWith('Ein quadratisches Prisma steht still.'), JSON.stringify(imageNode));
+
+// --- Start, the turning, the tick period.
+const clickButton = (n) => page.click(`.form button:nth-of-type(${n})`);
+await clickButton(1);
+const seen = [];
+for (let i = 0; i < 60; i++) { seen.push(await shown()); await sleep(10); }
+check('Start turns the prism, and every frame seen is one of the frame tool\'s solid frames', seen.every((n) => n >= 0) && new Set(seen).size > 5, seen.join(' '));
+[role, name] = await a11y();
+check('the picture now says that the prism turns', name === 'Drehendes Prisma in Flächenansicht', name);
+await sleep(2000);
+const timing = await page.evaluate(() => {
+  const t = prismTest.ticks.slice(5).map((tick) => tick[0]); // the first, while the page settles, are left out
+  const periods = [];
+  for (let i = 1; i < t.length; i++) periods.push(t[i] - t[i - 1]);
+  // Periods as the timer scheduled them: a late tick counts the periods that passed.
+  const due = periods.reduce((s, p) => s + Math.max(1, Math.round(p / 20)), 0);
+  return { count: t.length, mean: (t[t.length - 1] - t[0]) / due, shortest: Math.min(...periods) };
+});
+check(`the ticks come every 20.0 ms on average (${timing.mean.toFixed(3)} ms over ${timing.count})`, Math.abs(timing.mean - 20) <= 0.2);
+check(`and are never stored up: no two come close together (shortest ${timing.shortest.toFixed(1)} ms)`, timing.shortest >= 10);
+
+// --- Ansicht, Stop.
+await clickButton(2);
+await page.waitForFunction((b) => shownFrame(seeThrough, b) >= 0, { timeout: 3000 }, background).catch(() => {});
+check('Ansicht switches to the see-through view', (await shown('see-through')) >= 0);
+await clickButton(1);
+await sleep(200);
+const stood = await shown('see-through');
+const timersWhenStanding = await page.evaluate(async () => { const set = prismTest.set; await new Promise((r) => setTimeout(r, 500)); return { pending: prismTest.pending.size, newTimers: prismTest.set - set - 1 }; });
+check('after Stop the picture stands still on a see-through frame', stood >= 0 && (await shown('see-through')) === stood);
+check('and no timer runs while it stands', timersWhenStanding.pending === 0 && timersWhenStanding.newTimers === 0, JSON.stringify(timersWhenStanding));
+[role, name] = await a11y();
+check('the picture says that the prism stands, in the see-through view', name === 'Stehendes Prisma in Kantenansicht', name);
+// Start and then Stop before the first tick: exactly one frame is drawn.
+await page.evaluate(() => { const [b1] = document.querySelectorAll('.form button'); b1.click(); b1.click(); });
+await sleep(300);
+// (A see-through frame looks the same in every quarter turn: frames 20 apart are equal.)
+const after = await shown('see-through');
+check('Start and Stop within one period draw exactly one more frame', after >= 0 && after % 20 === (stood + 1) % 20, `${stood} -> ${after}`);
+await page.close();
+
+// --- The keyboard, on a fresh page.
+page = await openPage();
+await page.waitForFunction(() => document.querySelector('.form') && !document.querySelector('.form').hidden);
+const focused = () => page.evaluate(() => document.activeElement?.textContent ?? '');
+await page.keyboard.press('Tab');
+check('Tab reaches Start first', (await focused()) === 'Start');
+await page.keyboard.press('Space');
+await page.waitForFunction(() => document.querySelector('.form button').textContent === 'Stop', { timeout: 2000 }).catch(() => {});
+check('Space presses it: it reads Stop', (await focused()) === 'Stop');
+await page.keyboard.press('Tab');
+check('Tab reaches Ansicht while the prism turns', (await focused()) === 'Ansicht');
+await page.keyboard.press('Enter');
+await page.evaluate(pageHelpers);
+await page.evaluate(async (f) => { window.seeThrough = await loadFrames(f, 'see-through'); }, folder);
+await page.waitForFunction((b) => shownFrame(seeThrough, b) >= 0, { timeout: 3000 }, background).catch(() => {});
+check('Enter presses Ansicht: the see-through view', (await shown('see-through')) >= 0);
+await page.keyboard.down('Shift');
+await page.keyboard.press('Tab');
+await page.keyboard.up('Shift');
+await page.keyboard.press('Enter');
+check('Shift+Tab goes back to Stop, and Enter presses it', (await focused()) === 'Start' && await page.evaluate(() => document.querySelectorAll('.form button')[1].disabled));
+await page.keyboard.press('Tab');
+check('Tab passes the greyed Ansicht by', (await focused()) !== 'Ansicht');
+await page.close();
+
+// --- Screens with 1.5, 2 and 3 device pixels to the CSS pixel: whole pixels, unblended.
+for (const scale of [1.5, 2, 3]) {
+  page = await openPage({ deviceScaleFactor: scale });
+  await page.waitForSelector('canvas');
+  await sleep(300);
+  const box = await page.evaluate(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; });
+  const png = await page.screenshot({ clip: box, encoding: 'base64' });
+  const verdict = await page.evaluate(async (data, f, scale) => {
+    const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const shot = context.getImageData(0, 0, image.width, image.height).data;
+    const frame = (await loadFrames(f, 'solid'))[0];
+    // Every device pixel is a pixel of the frame at, or next to, its place. At a scale
+    // like 1.5 the last column and row of the shot are only partly the picture's.
+    const width = Math.floor(141 * scale);
+    const height = Math.floor(146 * scale);
+    for (let y = 0; y < height; y++) {
+      const sy = Math.floor(y / scale);
+      for (let x = 0; x < width; x++) {
+        const sx = Math.floor(x / scale);
+        const i = (y * image.width + x) * 4;
+        let found = false;
+        for (let dy = -1; dy <= 1 && !found; dy++) for (let dx = -1; dx <= 1 && !found; dx++) {
+          const fx = sx + dx, fy = sy + dy;
+          if (fx < 0 || fy < 0 || fx >= 141 || fy >= 146) continue;
+          const j = (fy * 141 + fx) * 4;
+          found = shot[i] === frame[j] && shot[i + 1] === frame[j + 1] && shot[i + 2] === frame[j + 2];
+        }
+        if (!found) return `device pixel ${x},${y} is blended or misplaced (${image.width} x ${image.height})`;
+      }
+    }
+    return `ok ${image.width} x ${image.height}`;
+  }, png, folder, scale);
+  check(`at ${scale} device pixels to the CSS pixel the picture is frame 0 in whole pixels, unblended`, verdict.startsWith('ok') && verdict.includes(`${Math.round(141 * scale)} x ${Math.round(146 * scale)}`), verdict);
+  await page.close();
+}
+
+// --- A ButtonFace that clashes: forced colours (high contrast) on a dark scheme make it black.
+page = await openPage({ features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }] });
+await page.waitForSelector('dialog[open]', { timeout: 5000 }).catch(() => {});
+const box = await page.evaluate(() => {
+  const d = document.querySelector('dialog[open]');
+  const form = document.querySelector('.form');
+  return d && {
+    title: d.querySelector('h1').textContent, text: d.querySelector('p').textContent,
+    stop: !!d.querySelector('svg.stop'), buttons: [...d.querySelectorAll('button')].map((b) => b.textContent),
+    formHidden: !form || form.hidden,
+  };
+});
+check('a clashing ButtonFace shows the error dialog, titled prism-demo', box?.title === 'prism-demo', JSON.stringify(box));
+check('with the clash message unchanged', box?.text === 'Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!');
+check('a stop sign and one OK button', box?.stop && String(box?.buttons) === 'OK');
+check('and the window waits until it is closed', box?.formHidden === true);
+if (box) await page.click('dialog[open] button');
+await page.waitForFunction(() => !document.querySelector('.form').hidden, { timeout: 3000 }).catch(() => {});
+const stored = await page.evaluate(() => {
+  const form = document.querySelector('.form').getBoundingClientRect();
+  const place = (e) => { const r = e.getBoundingClientRect(); return [r.left - form.left, r.top - form.top, r.width, r.height]; };
+  const [b1, b2] = document.querySelectorAll('.form button');
+  return { form: [form.width, form.height], b1: place(b1), b2: place(b2), canvas: place(document.querySelector('canvas')) };
+});
+check('then the stored layout: 661 x 451, the buttons at (40, 352) and (40, 383)', String(stored.form) === '661,451' && String(stored.b1) === '40,352,75,25' && String(stored.b2) === '40,383,75,25', JSON.stringify(stored));
+check('and no picture', stored.canvas[2] === 0 && stored.canvas[3] === 0);
+await page.close();
+
+// --- The step message under a German browser language.
+page = await openPage({ language: 'de-DE', path: 'step-message.html' });
+await page.waitForSelector('dialog[open]', { timeout: 5000 }).catch(() => {});
+const step = await page.evaluate(() => document.querySelector('dialog[open] p')?.textContent);
+check('a refused step of 3 reads 3,00 with the German decimal comma', step === '3,00 für "Step" ist nicht erlaubt!', step);
+await page.close();
+
+await browser.close();
+server.kill();
+rmSync(root, { recursive: true, force: true });
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
