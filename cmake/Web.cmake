@@ -54,3 +54,9 @@ add_custom_command(OUTPUT ${TEST_SITE}/step-message.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/step-message.html ${TEST_SITE}/step-message.html
   DEPENDS tests/web/step-message.html)
 add_custom_target(test-site ALL DEPENDS ${TEST_SITE}/step-message.html)
+
+# For bench/measure-web.sh: the rendering of a tick as WebAssembly, run under Node.js.
+add_executable(tick_loop bench/tick_loop.cpp)
+target_link_libraries(tick_loop PRIVATE prism_core)
+target_link_options(tick_loop PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+set_target_properties(tick_loop PROPERTIES SUFFIX .js)

@@ -47,3 +47,7 @@ add_executable(win_probe tests/win32/probe.cpp)
 target_link_libraries(win_probe PRIVATE oleacc ole32 oleaut32 uuid)
 add_executable(step_message WIN32 tests/win32/step_message.cpp)
 target_link_libraries(step_message PRIVATE prism_platform_win32)
+
+# For bench/measure-windows.sh: the floor of a tick's cost, a window that only invalidates
+# and repaints the picture's rectangle every 20 ms.
+add_executable(floor WIN32 bench/win32/floor.cpp)

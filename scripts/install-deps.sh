@@ -19,7 +19,7 @@ packages=(
   g++-mingw-w64-x86-64-posix nsis zip       # the Windows program, its installer and its zip
   wine wine64                               # the Windows program's tests
   emscripten nodejs npm                     # the web page, its server and its tests' driver
-  chromium                                  # the web page's tests
+  chromium firefox-esr                      # the web page's tests
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
   man-db                                    # checking the manual pages

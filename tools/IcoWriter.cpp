@@ -46,7 +46,7 @@ std::string bitmapOf(const IcoImage &image)
             dib.push_back(char(a));
         }
     }
-    dib.append(std::size_t(maskStride * n), '\0'); // every pixel drawn; alpha decides
+    dib.append(std::size_t(maskStride) * std::size_t(n), '\0'); // every pixel drawn; alpha decides
     return dib;
 }
 
@@ -59,6 +59,7 @@ std::string icoFile(const std::vector<IcoImage> &images)
     put16(out, 1); // an icon
     put16(out, unsigned(images.size()));
     std::vector<std::string> bitmaps;
+    bitmaps.reserve(images.size());
     for (const IcoImage &image : images)
         bitmaps.push_back(bitmapOf(image));
     std::uint32_t offset = 6 + 16 * std::uint32_t(images.size());

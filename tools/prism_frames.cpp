@@ -67,7 +67,7 @@ void stopIfInterrupted(StagedFiles &staged, const QStringList &createdFolders)
 QImage iconImage(int size)
 {
     const std::vector<std::uint8_t> rgba = programIcon(size);
-    return QImage(rgba.data(), size, size, size * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+    return QImage(rgba.data(), size, size, qsizetype(size) * 4, QImage::Format_RGBA8888_Premultiplied).copy();
 }
 
 bool parseBackground(const QString &text, TColor &colour)
@@ -208,6 +208,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(icoOption)) {
         const QString path = parser.value(icoOption);
         std::vector<IcoImage> images;
+        images.reserve(ProgramIconSizes.size());
         for (int size : ProgramIconSizes)
             images.push_back({size, programIcon(size)});
         QFile file(QString::fromStdString(staged.stage(path.toStdString())));

@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+namespace {
+constexpr double EarlyEnough = 2; // milliseconds
+} // namespace
+
 struct TTimer::Native {
     explicit Native(TTimer &timer) : timer(timer) { }
     TTimer &timer;
@@ -31,7 +35,9 @@ struct TTimer::Native {
         auto &n = *static_cast<Native *>(self);
         n.timeout = 0;
         const double now = emscripten_get_now();
-        if (now < n.due) { // early after all: wait for the rest
+        // A browser may run a timeout a little early (Firefox does): so little is on time;
+        // more is waited out.
+        if (now < n.due - EarlyEnough) {
             n.schedule(now);
             return;
         }

@@ -35,18 +35,24 @@ const framesFor = (background) => {
 const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'serve-web.mjs'), root]);
 const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
 
-const launchOptions = {
-  chromium: {
-    browser: 'chrome',
-    executablePath: '/usr/bin/chromium',
-    headless: true,
+// Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi. `language`
+// sets the browser's language, as a user's settings do.
+function launch(language) {
+  if (browserName === 'firefox')
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+      extraPrefsFirefox: language ? { 'intl.accept_languages': language } : {},
+    });
+  return puppeteer.launch({
+    browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
     // The machine's closed network: Chromium asks no service of Google's.
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
-  },
-  firefox: { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true },
-}[browserName];
-const browser = await puppeteer.launch(launchOptions);
+      '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding',
+      ...(language ? [`--lang=${language}`, `--accept-lang=${language}`] : [])],
+  });
+}
+const chromium = browserName === 'chromium';
+let browser = await launch();
 
 // Runs in the page before the program: notes when each timeout that the program's timer
 // sets runs, and which are pending, and reads pictures from the server.
@@ -114,12 +120,6 @@ async function openPage(options = {}) {
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setEmulatedMedia', { features: options.features });
   }
-  if (options.language) {
-    const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setLocaleOverride', { locale: options.language });
-    await page.setExtraHTTPHeaders({ 'Accept-Language': options.language });
-    await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'language', { get: () => l }), options.language);
-  }
   await page.evaluateOnNewDocument(instrument);
   await page.goto(base + (options.path ?? 'index.html'));
   await page.evaluate(pageHelpers);
@@ -163,11 +163,13 @@ const a11y = async () => page.evaluate(() => {
 });
 let [role, name, description] = await a11y();
 check('the canvas is an image to screen readers, named in German', role === 'img' && name === 'Stehendes Prisma in Flächenansicht' && description.startsWith('Ein quadratisches Prisma steht still.'), `${role} ${name}`);
-const tree = await page.accessibility.snapshot();
-const nodes = (node) => [node, ...(node.children ?? []).flatMap(nodes)];
-const imageNode = nodes(tree).find((node) => node.role === 'image' || node.role === 'img');
-check('and the browser\'s accessibility tree has an image of that name and description',
-  imageNode?.name === 'Stehendes Prisma in Flächenansicht' && imageNode?.description?.startsWith('Ein quadratisches Prisma steht still.'), JSON.stringify(imageNode));
+if (chromium) { // the accessibility tree is read through the DevTools protocol
+  const tree = await page.accessibility.snapshot();
+  const nodes = (node) => [node, ...(node.children ?? []).flatMap(nodes)];
+  const imageNode = nodes(tree).find((node) => node.role === 'image' || node.role === 'img');
+  check('and the browser\'s accessibility tree has an image of that name and description',
+    imageNode?.name === 'Stehendes Prisma in Flächenansicht' && imageNode?.description?.startsWith('Ein quadratisches Prisma steht still.'), JSON.stringify(imageNode));
+}
 
 // --- Start, the turning, the tick period.
 const clickButton = (n) => page.click(`.form button:nth-of-type(${n})`);
@@ -215,7 +217,7 @@ await page.waitForFunction(() => document.querySelector('.form') && !document.qu
 const focused = () => page.evaluate(() => document.activeElement?.textContent ?? '');
 await page.keyboard.press('Tab');
 check('Tab reaches Start first', (await focused()) === 'Start');
-await page.keyboard.press('Space');
+await page.keyboard.press(' ');
 await page.waitForFunction(() => document.querySelector('.form button').textContent === 'Stop', { timeout: 2000 }).catch(() => {});
 check('Space presses it: it reads Stop', (await focused()) === 'Stop');
 await page.keyboard.press('Tab');
@@ -269,11 +271,17 @@ for (const scale of [1.5, 2, 3]) {
     }
     return `ok ${image.width} x ${image.height}`;
   }, png, folder, scale);
-  check(`at ${scale} device pixels to the CSS pixel the picture is frame 0 in whole pixels, unblended`, verdict.startsWith('ok') && verdict.includes(`${Math.round(141 * scale)} x ${Math.round(146 * scale)}`), verdict);
+  const [shotWidth, shotHeight] = (verdict.match(/([0-9]+) x ([0-9]+)/) ?? []).slice(1).map(Number);
+  const fits = (n, css) => n >= Math.floor(css * scale) && n <= Math.ceil(css * scale);
+  check(`at ${scale} device pixels to the CSS pixel the picture is frame 0 in whole pixels, unblended`,
+    verdict.startsWith('ok') && fits(shotWidth, 141) && fits(shotHeight, 146), verdict);
   await page.close();
 }
 
 // --- A ButtonFace that clashes: forced colours (high contrast) on a dark scheme make it black.
+// Only Chromium can be told to emulate them (through the DevTools protocol); Firefox's own
+// forced colours keep ButtonFace clear of the drawing colours.
+if (chromium) {
 page = await openPage({ features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }] });
 await page.waitForSelector('dialog[open]', { timeout: 5000 }).catch(() => {});
 const box = await page.evaluate(() => {
@@ -300,9 +308,12 @@ const stored = await page.evaluate(() => {
 check('then the stored layout: 661 x 451, the buttons at (40, 352) and (40, 383)', String(stored.form) === '661,451' && String(stored.b1) === '40,352,75,25' && String(stored.b2) === '40,383,75,25', JSON.stringify(stored));
 check('and no picture', stored.canvas[2] === 0 && stored.canvas[3] === 0);
 await page.close();
+}
 
 // --- The step message under a German browser language.
-page = await openPage({ language: 'de-DE', path: 'step-message.html' });
+await browser.close();
+browser = await launch('de-DE');
+page = await openPage({ path: 'step-message.html' });
 await page.waitForSelector('dialog[open]', { timeout: 5000 }).catch(() => {});
 const step = await page.evaluate(() => document.querySelector('dialog[open] p')?.textContent);
 check('a refused step of 3 reads 3,00 with the German decimal comma', step === '3,00 für "Step" ist nicht erlaubt!', step);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Figures of the web page: the size of the site, raw and compressed; a tick's rendering as
+# WebAssembly (under Node.js) against the native build; and, in headless Chromium, the time
+# from navigation to the first frame and the page's CPU per tick against a page that only
+# repaints the same canvas every 20 ms (the floor).
+# Usage: bench/measure-web.sh [BUILD_WEB] [RUNS]   (after scripts/build-web.sh)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(cd "${1:-$root/build-web}" && pwd)
+runs=${2:-10}
+
+echo "the site:"
+total=0
+for f in "$out"/site/index.html "$out"/site/prism-demo.js "$out"/site/prism-demo.wasm; do
+  raw=$(stat -c %s "$f")
+  total=$((total + raw))
+  printf '  %-18s %7d bytes, %7d gzipped\n' "$(basename "$f")" "$raw" "$(gzip -9 -c "$f" | wc -c)"
+done
+echo "  together          $total bytes"
+
+echo "rendering a tick:"
+cmake --build "$root/build" --target tick_loop >/dev/null
+echo "  native:      $("$root/build/bench/tick_loop" | tr '\n' ';' | sed 's/;$//')"
+echo "  WebAssembly: $(node "$out/tree/tick_loop.js" | tr '\n' ';' | sed 's/;$//')"
+
+"$root/scripts/install-web-driver.sh" "$root/build/web-test"
+node "$root/bench/web/measure.mjs" "$out/site" "$root/bench/web" "$root/build/web-test" "$runs"
