@@ -26,7 +26,7 @@ done
 "$root/build/tools/prism-frames" --out "$work/frames" --background F0F0F0 >/dev/null
 now() { date +%s%N; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; } # every thread, in ns
-pid_of() { for _ in $(seq 100); do pgrep -n -f "$1" && return; sleep 0.05; done; }
+pid_of() { for _ in $(seq 100); do pgrep -n -x "$1" && return; sleep 0.05; done; }
 switches() { # voluntary and involuntary context switches of every thread of process $1
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'
 }
@@ -60,8 +60,11 @@ sleep 0.5
 wineserver -k 2>/dev/null || true
 wineserver --wait 2>/dev/null || true
 wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
-grep 'Call user32.InvalidateRect' -i "$work/relay.log" | awk -F: '{print $1}' | awk '
-  NR > 1 {d = ($1 - last) * 1000; sum += d; n++; if (d > max) max = d; if (d < min || n == 1) min = d}
+# Wine's timestamps are milliseconds. Only the program's own calls count (its code is loaded
+# at 0x140000000; the buttons' calls come from comctl32), and the first is the first frame's,
+# at start-up.
+grep -i 'Call user32.InvalidateRect(.*ret=14' "$work/relay.log" | awk -F: '{print $1}' | awk '
+  NR > 2 {d = ($1 - last) * 1000; sum += d; n++; if (d > max) max = d; if (d < min || n == 1) min = d}
   {last = $1}
   END {printf "tick period: mean %.3f ms over %d ticks (shortest %.1f, longest %.1f ms)\n", sum / n, n, min, max}'
 
@@ -73,12 +76,16 @@ measure_cpu() { # measure_cpu EXE CLICK: the process's CPU over 5 s of ticking
   pid=$(pid_of "$(basename "$1")")
   sleep 1
   [ "$2" = click ] && xdotool mousemove --window "$win" 89 198 click 1
+  # The pointer away from the window: Wine's buttons follow a pointer over them by asking
+  # the X server where it is, a thousand times a second, which is Wine's cost, not ours.
+  xdotool mousemove 1000 10
   sleep 0.5
   before=$(cpu_ns "$pid")
   sleep 5
   after=$(cpu_ns "$pid")
   if [ "$2" = click ]; then
     xdotool mousemove --window "$win" 89 198 click 1
+    xdotool mousemove 1000 10
     sleep 1
     local s0 s1
     s0=$(switches "$pid")

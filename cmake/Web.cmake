@@ -58,5 +58,6 @@ add_custom_target(test-site ALL DEPENDS ${TEST_SITE}/step-message.html)
 # For bench/measure-web.sh: the rendering of a tick as WebAssembly, run under Node.js.
 add_executable(tick_loop bench/tick_loop.cpp)
 target_link_libraries(tick_loop PRIVATE prism_core)
-target_link_options(tick_loop PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+# The WebAssembly inside the script: the Node.js of some machines would fetch() a file path.
+target_link_options(tick_loop PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1)
 set_target_properties(tick_loop PROPERTIES SUFFIX .js)

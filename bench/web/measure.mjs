@@ -16,6 +16,11 @@ const root = mkdtempSync(join(tmpdir(), 'prism-bench-'));
 for (const folder of [site, floorDir])
   for (const name of readdirSync(folder)) symlinkSync(resolve(folder, name), join(root, name));
 const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'serve-web.mjs'), root]);
+// The server and the served folder go with this process, however it ends.
+process.on('exit', () => {
+  server.kill();
+  rmSync(root, { recursive: true, force: true });
+});
 const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium', headless: true,
@@ -64,5 +69,3 @@ const program = await taskTimePerTick('index.html', true);
 const floor = await taskTimePerTick('floor.html', false);
 console.log(`main-thread time per tick: ${program.toFixed(0)} us (the floor, a page that only repaints the canvas: ${floor.toFixed(0)} us), 250 ticks in 5 s`);
 await browser.close();
-server.kill();
-rmSync(root, { recursive: true, force: true });

@@ -117,6 +117,7 @@ void TButton::nativeEnabledChanged()
 
 struct TImage::Native {
     HWND window = nullptr;
+    bool invalid = false; // a repaint is due; asked for once, however often the bitmap changes
     Annotation annotation;
     std::vector<std::uint32_t> converted; // the bitmap as a 32-bit DIB, top row first
 };
@@ -197,6 +198,7 @@ LRESULT CALLBACK imageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ERASEBKGND: return 1; // painted with the rest, off screen
     case WM_PAINT:
         if (image) {
+            image->native().invalid = false;
             paintImage(window, *image);
             return 0;
         }
@@ -236,7 +238,11 @@ void TImage::nativeBoundsChanged()
 
 void TImage::nativeRepaint()
 {
-    InvalidateRect(m_native->window, nullptr, FALSE);
+    // A frame changes the bitmap a score of times; one invalidation is enough.
+    if (!m_native->invalid) {
+        m_native->invalid = true;
+        InvalidateRect(m_native->window, nullptr, FALSE);
+    }
 }
 
 void TImage::nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged)

@@ -33,6 +33,11 @@ const framesFor = (background) => {
   return `frames-${background}`;
 };
 const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'serve-web.mjs'), root]);
+// The server and the served folder go with this process, however it ends.
+process.on('exit', () => {
+  server.kill();
+  rmSync(root, { recursive: true, force: true });
+});
 const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
 
 // Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi. `language`
@@ -320,7 +325,5 @@ check('a refused step of 3 reads 3,00 with the German decimal comma', step === '
 await page.close();
 
 await browser.close();
-server.kill();
-rmSync(root, { recursive: true, force: true });
 console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);
