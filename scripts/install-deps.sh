@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool icewm x11-utils imagemagick  # the real X server test and run.sh's screenshot
   metacity openbox xfwm4 dbus-x11            # more window managers for the placement checks
   kwin-x11 kwin-wayland kwin-style-breeze    # KDE Plasma's KWin, on X11 and on Wayland, with its frame
+  at-spi2-core libatspi2.0-dev dbus-daemon dbus-bin  # what a screen reader sees, on a session bus of its own
   weston xwayland qt6-wayland                # the Wayland compositor test
   libxcb1-dev libxcb-icccm4-dev              # asking an X11 window manager for its frame, and gravity
   fonts-dejavu-core                         # a font for the button captions
