@@ -9,6 +9,24 @@
 
 namespace {
 
+// Rounding in extended precision is done by hand rather than by std::trunc and
+// std::nearbyint: on WebAssembly, where long double has 128 bits, clang 19 crashes when it
+// folds those calls with constant arguments. Both serve values far inside long long's range.
+long double truncated(long double x)
+{
+    return static_cast<long double>(static_cast<long long>(x)); // the conversion truncates
+}
+
+// To the nearest integer, ties to the even one.
+long double roundedHalfEven(long double x)
+{
+    const long double down = x < 0 ? truncated(x) - (truncated(x) != x) : truncated(x); // floor
+    const long double fraction = x - down;
+    if (fraction > 0.5L || (fraction == 0.5L && static_cast<long long>(down) % 2 != 0))
+        return down + 1;
+    return down;
+}
+
 // Every face is painted by a flood fill that replaces Background and stops at any other
 // colour, so no line or face may ever have the background's colour.
 bool BackgroundClashes(const Scene &scene)
@@ -25,7 +43,7 @@ bool BackgroundClashes(const Scene &scene)
 bool StepInvalid(const Scene &scene)
 {
     const long double q = SceneConstants::QuarterTurnUnits / static_cast<long double>(scene.Step);
-    const auto fraction = static_cast<float>(q - std::trunc(q));
+    const auto fraction = static_cast<float>(q - truncated(q));
     if (fraction != 0.0f)
         return true;
     if (scene.Step > 2.5f)
@@ -46,8 +64,8 @@ void config(Scene &scene, TColor windowColor, float step)
         throw Exception("Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!");
 
     scene.PrismHeight = SceneConstants::PrismHeight;
-    // The ellipse is 1.4 times as wide as the prism is high; nearbyint rounds ties to even.
-    scene.EllipseWidth = static_cast<std::int32_t>(std::nearbyint(scene.PrismHeight * 1.4L));
+    // The ellipse is 1.4 times as wide as the prism is high, rounded with ties to even.
+    scene.EllipseWidth = static_cast<std::int32_t>(roundedHalfEven(scene.PrismHeight * 1.4L));
     // Viewed from above at a slant, the ellipse is a third as high as it is wide.
     scene.EllipseHeight = scene.EllipseWidth / 3;
     scene.Step = step;

@@ -7,10 +7,10 @@ if(NOT PRISM_FRAMES_HOST)
   message(FATAL_ERROR "PRISM_FRAMES_HOST must name the prism-frames of a native build (scripts/build-web.sh does)")
 endif()
 
-# The program raises errors as exceptions: WebAssembly's own, which every browser of ours
-# runs, and which cost far less than emulating them in JavaScript.
-add_compile_options(-fwasm-exceptions -Os)
-add_link_options(-fwasm-exceptions -Os)
+# The runtime's string helpers that the web side's JavaScript calls: newer emscriptens keep
+# only what is asked for.
+set(WEB_LINK_OPTIONS -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
 
 add_library(prism_platform_web STATIC
   ${PLATFORM_COMMON}
@@ -28,7 +28,7 @@ set(SITE ${CMAKE_CURRENT_BINARY_DIR}/site)
 add_executable(prism-demo app/main.cpp)
 target_link_libraries(prism-demo PRIVATE prism_window prism_icon)
 # A page in a browser, no files, no command line.
-target_link_options(prism-demo PRIVATE -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0)
+target_link_options(prism-demo PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(prism-demo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
 
 set(ICONS ${CMAKE_CURRENT_BINARY_DIR}/icons)
@@ -47,7 +47,7 @@ add_custom_target(site ALL DEPENDS ${SITE}/index.html ${SITE}/favicon-32.png ${S
 set(TEST_SITE ${CMAKE_CURRENT_BINARY_DIR}/test-site)
 add_executable(step-message tests/web/step_message.cpp)
 target_link_libraries(step-message PRIVATE prism_platform_web)
-target_link_options(step-message PRIVATE -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0)
+target_link_options(step-message PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(step-message PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TEST_SITE})
 add_custom_command(OUTPUT ${TEST_SITE}/step-message.html
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TEST_SITE}

@@ -73,6 +73,10 @@ trap cleanup EXIT
 say "unpacking the base"
 tar --numeric-owner -C "$tree" -xf "$base"
 cp /etc/resolv.conf "$tree/etc/resolv.conf" 2>/dev/null || true
+# The host's own certificate authorities, as its network may need them (npm reaches its
+# registry over HTTPS); the ca-certificates package takes them in when it is installed.
+mkdir -p "$tree/usr/local/share/ca-certificates"
+cp /usr/local/share/ca-certificates/*.crt "$tree/usr/local/share/ca-certificates/" 2>/dev/null || true
 mount -t proc proc "$tree/proc"
 mount -t sysfs sysfs "$tree/sys"
 mount --rbind /dev "$tree/dev"

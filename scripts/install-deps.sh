@@ -19,7 +19,7 @@ packages=(
   qt6ct                                     # a real colour scheme for the clash test
   g++-mingw-w64-x86-64-posix nsis zip       # the Windows program, its installer and its zip
   wine wine64                               # the Windows program's tests
-  emscripten nodejs npm                     # the web page, its server and its tests' driver
+  emscripten nodejs npm ca-certificates     # the web page, its server and its tests' driver
   chromium firefox-esr                      # the web page's tests
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
