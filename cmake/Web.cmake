@@ -45,15 +45,15 @@ add_custom_target(site ALL DEPENDS ${SITE}/index.html ${SITE}/favicon-32.png ${S
 # For the tests: a page that shows the error box of a refused step, as the program would if
 # its step were 3. The program itself never refuses its step.
 set(TEST_SITE ${CMAKE_CURRENT_BINARY_DIR}/test-site)
-add_executable(step-message tests/web/step_message.cpp)
+add_executable(step-message tests/step_message.cpp)
 target_link_libraries(step-message PRIVATE prism_platform_web)
 target_link_options(step-message PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(step-message PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TEST_SITE})
-add_custom_command(OUTPUT ${TEST_SITE}/step-message.html
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TEST_SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/step-message.html ${TEST_SITE}/step-message.html
-  DEPENDS tests/web/step-message.html)
-add_custom_target(test-site ALL DEPENDS ${TEST_SITE}/step-message.html)
+# The program's own page, running the other program.
+file(READ app/web/index.html PAGE)
+string(REPLACE "prism-demo.js" "step-message.js" PAGE "${PAGE}")
+file(WRITE ${TEST_SITE}/step-message.html "${PAGE}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS app/web/index.html)
 
 # For bench/measure-web.sh: the rendering of a tick as WebAssembly, run under Node.js.
 add_executable(tick_loop bench/tick_loop.cpp)

@@ -45,7 +45,7 @@ target_link_libraries(prism-demo PRIVATE prism_window prism_icon)
 # that shows the error box of a refused step.
 add_executable(win_probe tests/win32/probe.cpp)
 target_link_libraries(win_probe PRIVATE oleacc ole32 oleaut32 uuid)
-add_executable(step_message WIN32 tests/win32/step_message.cpp)
+add_executable(step_message WIN32 tests/step_message.cpp)
 target_link_libraries(step_message PRIVATE prism_platform_win32)
 
 # For bench/measure-windows.sh: the floor of a tick's cost, a window that only invalidates

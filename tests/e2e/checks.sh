@@ -46,3 +46,32 @@ frame_centred() {
   local dx=$((2 * fx + fw - 2 * a[0] - a[2])) dy=$((2 * fy + fh - 2 * a[1] - a[3]))
   ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
 }
+
+# Looking at the picture. The caller defines shot NAME (the picture as $work/NAME.png) and
+# keeps the frame tool's frames in $work/frames; $pixels is the comparison program.
+frame_of() { # the tick (0..79) whose frame in view $2 matches screenshot $1, or nothing
+  "$pixels" match "$work/$1.png" 0 0 141 146 "$work"/frames/"$2"-*.png || true
+}
+same() { "$pixels" same "$work/$1.png" "$work/$2.png"; }
+differ() { ! same "$1" "$2"; }
+# A turning picture changes; on a slow machine (a sanitizer build, a loaded core) a key may
+# take a while to arrive, so look again for up to 3 s before calling it standing.
+turning() {
+  shot "$1a"
+  for _ in $(seq 20); do
+    sleep 0.15
+    shot "$1b"
+    differ "$1a" "$1b" && return 0
+  done
+  return 1
+}
+standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; same "$1a" "$1b"; }
+shows_view() { # shows_view NAME VIEW: a frame of VIEW appears within 3 s
+  for _ in $(seq 15); do
+    sleep 0.2
+    shot "$1"
+    [ -n "$(frame_of "$1" "$2")" ] && return 0
+  done
+  return 1
+}
+key() { xdotool key --clearmodifiers "$@"; sleep 0.1; }

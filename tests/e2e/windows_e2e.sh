@@ -123,26 +123,6 @@ shot() { "$pixels" grab "$work/$1.png" 19 20 141 146 "$win"; }
 "$pixels" grab "$work/corner.png" 5 5 1 1 "$win"
 background=$("$pixels" colour "$work/corner.png" 0 0)
 "$frames_tool" --out "$work/frames" --background "$background" >/dev/null
-frame_of() { "$pixels" match "$work/$1.png" 0 0 141 146 "$work"/frames/"$2"-*.png || true; }
-same() { "$pixels" same "$work/$1.png" "$work/$2.png"; }
-turning() {
-  shot "$1a"
-  for _ in $(seq 20); do
-    sleep 0.15
-    shot "$1b"
-    ! same "$1a" "$1b" && return 0
-  done
-  return 1
-}
-standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; same "$1a" "$1b"; }
-shows_view() {
-  for _ in $(seq 15); do
-    sleep 0.2
-    shot "$1"
-    [ -n "$(frame_of "$1" "$2")" ] && return 0
-  done
-  return 1
-}
 press() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 start_stop() { press 89 198; }
 ansicht() { press 89 243; }
@@ -164,7 +144,6 @@ check "Ansicht again switches back to the solid view" shows_view solidagain soli
 
 # The keyboard, as on Linux: Tab moves in tab order past a greyed Ansicht, Space and Enter
 # press the focused button.
-key() { xdotool key --clearmodifiers "$@"; sleep 0.1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 start_stop # stop the turn; Start/Stop has the focus
 check "a click on Stop halts the turn" standing k0

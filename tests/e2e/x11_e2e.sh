@@ -79,30 +79,6 @@ shot() { "$pixels" grab "$work/$1.png" 19 20 141 146 "$win"; }
 "$pixels" grab "$work/corner.png" 5 5 1 1 "$win"
 background=$("$pixels" colour "$work/corner.png" 0 0)
 "$frames_tool" --out "$work/frames" --background "$background" >/dev/null
-frame_of() { # the tick (0..79) whose frame in view $2 matches screenshot $1, or nothing
-  "$pixels" match "$work/$1.png" 0 0 141 146 "$work"/frames/"$2"-*.png || true
-}
-same() { "$pixels" same "$work/$1.png" "$work/$2.png"; }
-differ() { ! same "$1" "$2"; }
-# A turning picture changes; on a slow machine (a sanitizer build, a loaded core) the key
-# may take a while to arrive, so look again for up to 3 s before calling it standing.
-turning() {
-  shot "$1a"
-  for _ in $(seq 20); do
-    sleep 0.15
-    shot "$1b"
-    differ "$1a" "$1b" && return 0
-  done
-  return 1
-}
-shows_view() { # shows_view NAME VIEW: a frame of VIEW appears within 3 s
-  for _ in $(seq 15); do
-    sleep 0.2
-    shot "$1"
-    [ -n "$(frame_of "$1" "$2")" ] && return 0
-  done
-  return 1
-}
 press() { # a client-area click on the centre of a button
   xdotool mousemove --window "$win" "$1" "$2" click 1
 }
@@ -137,8 +113,6 @@ check "Ansicht again switches back to the solid view" shows_view solidagain soli
 
 # The keyboard: Tab moves between the buttons in tab order, Space and Enter press the
 # focused one, and a greyed "Ansicht" can be neither reached nor pressed.
-standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; same "$1a" "$1b"; }
-key() { xdotool key --clearmodifiers "$@"; sleep 0.1; }
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 start_stop # stop the solid turn left running above; Start/Stop now has the focus
 check "a click on Stop halts the turn" standing k0

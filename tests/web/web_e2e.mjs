@@ -62,8 +62,9 @@ let browser = await launch();
 // Runs in the page before the program: notes when each timeout that the program's timer
 // sets runs, and which are pending, and reads pictures from the server.
 function instrument() {
-  window.prismTest = { ticks: [], pending: new Set(), set: 0 };
   const setTimeoutOriginal = window.setTimeout;
+  // The test's own waits use the browser's timeout as it was, and are not counted.
+  window.prismTest = { ticks: [], pending: new Set(), set: 0, wait: (ms) => new Promise((r) => setTimeoutOriginal(r, ms)) };
   const clearTimeoutOriginal = window.clearTimeout;
   window.setTimeout = function (callback, delay, ...rest) {
     const t = prismTest;
@@ -189,12 +190,28 @@ const timing = await page.evaluate(() => {
   const t = prismTest.ticks.slice(5).map((tick) => tick[0]); // the first, while the page settles, are left out
   const periods = [];
   for (let i = 1; i < t.length; i++) periods.push(t[i] - t[i - 1]);
-  // Periods as the timer scheduled them: a late tick counts the periods that passed.
-  const due = periods.reduce((s, p) => s + Math.max(1, Math.round(p / 20)), 0);
-  return { count: t.length, mean: (t[t.length - 1] - t[0]) / due, shortest: Math.min(...periods) };
+  // A late tick may be followed by one on time, closer than a period; ticks stored up would
+  // come in a burst, several close together.
+  let burst = 0;
+  let longestBurst = 0;
+  for (const p of periods) {
+    burst = p < 10 ? burst + 1 : 0;
+    longestBurst = Math.max(longestBurst, burst);
+  }
+  return { count: t.length, mean: (t[t.length - 1] - t[0]) / periods.length, longestBurst };
 });
-check(`the ticks come every 20.0 ms on average (${timing.mean.toFixed(3)} ms over ${timing.count})`, Math.abs(timing.mean - 20) <= 0.2);
-check(`and are never stored up: no two come close together (shortest ${timing.shortest.toFixed(1)} ms)`, timing.shortest >= 10);
+check(`the ticks come every 20.0 ms on average (${timing.mean.toFixed(3)} ms over ${timing.count})`,
+  timing.count >= 90 && Math.abs(timing.mean - 20) <= 0.2);
+// The page busy for five periods: afterwards one tick falls due, not five.
+const afterBusy = await page.evaluate(async () => {
+  const busyFrom = performance.now();
+  while (performance.now() < busyFrom + 100) { }
+  const busyUntil = performance.now();
+  await prismTest.wait(15);
+  return prismTest.ticks.filter(([at]) => at >= busyUntil && at < busyUntil + 15).length;
+});
+check('and are never stored up: after the page was busy for five periods, one tick comes, not five',
+  timing.longestBurst <= 1 && afterBusy <= 1, `${afterBusy} ticks at once, ${timing.longestBurst} close together`);
 
 // --- Ansicht, Stop.
 await clickButton(2);
@@ -203,7 +220,7 @@ check('Ansicht switches to the see-through view', (await shown('see-through')) >
 await clickButton(1);
 await sleep(200);
 const stood = await shown('see-through');
-const timersWhenStanding = await page.evaluate(async () => { const set = prismTest.set; await new Promise((r) => setTimeout(r, 500)); return { pending: prismTest.pending.size, newTimers: prismTest.set - set - 1 }; });
+const timersWhenStanding = await page.evaluate(async () => { const set = prismTest.set; await prismTest.wait(500); return { pending: prismTest.pending.size, newTimers: prismTest.set - set }; });
 check('after Stop the picture stands still on a see-through frame', stood >= 0 && (await shown('see-through')) === stood);
 check('and no timer runs while it stands', timersWhenStanding.pending === 0 && timersWhenStanding.newTimers === 0, JSON.stringify(timersWhenStanding));
 [role, name] = await a11y();
