@@ -33,9 +33,18 @@ std::string nameOf(AtspiAccessible *a)
     return text(atspi_accessible_get_name(a, nullptr));
 }
 
+// The roles that the tests look for, by the names AT-SPI has long given them (newer
+// releases call a push button just "button"); any other by the library's own name.
 std::string roleOf(AtspiAccessible *a)
 {
-    return text(atspi_accessible_get_role_name(a, nullptr));
+    switch (atspi_accessible_get_role(a, nullptr)) {
+    case ATSPI_ROLE_APPLICATION: return "application";
+    case ATSPI_ROLE_FRAME: return "frame";
+    case ATSPI_ROLE_PUSH_BUTTON: return "push button";
+    case ATSPI_ROLE_IMAGE: return "image";
+    case ATSPI_ROLE_FILLER: return "filler";
+    default: return text(atspi_accessible_get_role_name(a, nullptr));
+    }
 }
 
 // The application of that name, looked for until it has registered.

@@ -49,11 +49,32 @@ probe() { wine "$tree/win_probe.exe" "$@" 2>&1 | quiet | tr -d '\r'; }
 
 # What the user sets, put back as a fresh prefix has it whatever happens.
 default_colours() { registry add 'HKCU\Control Panel\Colors' /v ButtonFace /d '240 240 240' /f; }
-default_dpi() { registry add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f; }
+# Wine 8 reads the dots per inch from the user's desktop settings, Wine 10 from the current
+# hardware profile, each when its session starts.
+set_dpi() {
+  registry add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+  registry add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f
+  wineserver -k 2>/dev/null || true
+  wineserver --wait 2>/dev/null || true
+}
+default_dpi() { set_dpi 96; }
 default_colours
 default_dpi
 
 geometry() { xwininfo -id "$1" | awk -v k="$2" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
+# Whether the window titled $1 is centred, frame included, on its monitor's work area, as
+# Windows tells the program: within a pixel (half a pixel where the free space is odd). The X
+# window manager's frame is Wine's translation of the Windows frame, which Wine 10 makes a
+# few pixels taller or shorter; a real Windows has only the one.
+centred_on_work_area() {
+  probe rects "$1" >"$work/rects.txt"
+  local w a
+  read -r -a w <<<"$(sed -n 's/^window: //p' "$work/rects.txt")"
+  read -r -a a <<<"$(sed -n 's/^work area: //p' "$work/rects.txt")"
+  [ ${#w[@]} -eq 4 ] && [ ${#a[@]} -eq 4 ] || return 1
+  local dx=$((w[0] + w[2] - a[0] - a[2])) dy=$((w[1] + w[3] - a[1] - a[3]))
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+}
 wait_window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 gone() { # gone PID: the process ends within five seconds
   for _ in $(seq 100); do
@@ -94,7 +115,7 @@ check "and the red stop icon" box_icon_is_red "$box" "$work/clash.txt"
 clash_win=$(wait_window '^DEMO$')
 check "then the window appears at its stored client size of 661 x 451" \
   bash -c "[ -n '$clash_win' ] && [ \"\$(xwininfo -id '$clash_win' | grep -c -E 'Width: 661|Height: 451')\" = 2 ]"
-check "centred on the screen with its frame" frame_centred "$clash_win"
+check "centred on the work area with its frame" centred_on_work_area DEMO
 "$pixels" grab "$work/clash-window.png" 40 352 75 25 "$clash_win"
 check "with Start at its stored place (40, 352)" [ "$("$pixels" colour "$work/clash-window.png" 0 12)" != 00FFFF ]
 kill "$clash_pid" 2>/dev/null || true
@@ -115,7 +136,7 @@ fi
 check "the title is DEMO" [ "$(xdotool getwindowname "$win")" = DEMO ]
 check "the client area is 180 x 276" [ "$(geometry "$win" Width)x$(geometry "$win" Height)" = 180x276 ]
 check "the window manager is told: close, but no minimise or maximise" close_without_min_max "$win"
-check "the window is centred on the work area with its frame, as soon as it appears" frame_centred "$win"
+check "the window is centred on the work area with its frame, as soon as it appears" centred_on_work_area DEMO
 icon_sizes=$(xprop -len 100000000 -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 \n' | awk '{print $1}' | sort -n | xargs)
 check "the window carries the program's icon (sizes: $icon_sizes)" [ -n "$icon_sizes" ]
 
@@ -184,7 +205,7 @@ check "and the box closes with OK" gone "$step_pid"
 
 # --- Screens of 150 % and 200 %: the layout scaled, the picture by whole pixels.
 for dpi in 144 192; do
-  registry add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
+  set_dpi "$dpi"
   wine "$tree/prism-demo.exe" >/dev/null 2>&1 &
   dpi_pid=$!
   pids+=($dpi_pid)
@@ -192,7 +213,7 @@ for dpi in 144 192; do
   scale() { echo $((($1 * dpi + 48) / 96)); }
   check "at $dpi dots per inch the client area is $(scale 180) x $(scale 276)" \
     [ "$(geometry "$win" Width)x$(geometry "$win" Height)" = "$(scale 180)x$(scale 276)" ]
-  "$pixels" grab "$work/dpi.png" "$(scale 19)" "$(scale 20)" "$(scale 141)" "$(scale 146)" "$win"
+  "$pixels" grab "$work/dpi.png" "$(scale 19)" "$(scale 20)" "$(scale 141)" "$(scale 146)" "$win" || true
   check "the picture at $dpi dots per inch is frame 0 scaled without blending" \
     "$pixels" scaled "$work/dpi.png" "$work/frames/solid-00.png"
   kill "$dpi_pid" 2>/dev/null || true

@@ -129,10 +129,10 @@ key Tab
 key space
 check "with Ansicht greyed, Tab and Space reach Start/Stop again" turning k4
 
-# Close the window while the prism turns: the program ends by itself, cleanly. Under Wayland
-# the compositor's own shortcuts take no synthetic X input, so there the window is closed as
-# the task bar closes it.
-if [ "$wm" = kwin_wayland ]; then
+# Close the window while the prism turns: the program ends by itself, cleanly. KWin's own
+# shortcuts are a service of Plasma's that a bare KWin may lack, and under Wayland they take no
+# synthetic X input: there the window is closed as the task bar closes it.
+if [ "$wm" = kwin_wayland ] || [ "$wm" = kwin_x11 ]; then
   "$pixels" close "$win"
 else
   xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4

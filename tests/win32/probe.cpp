@@ -5,6 +5,9 @@
 //   win_probe box TITLE          the texts of the visible dialog titled TITLE, a line each,
 //                                "icon at: X Y W H" for its icon, in the dialog's client
 //                                pixels, and "buttons: N"
+//   win_probe rects TITLE        what Windows tells the program of the window titled TITLE:
+//                                its window, client and visible frame rectangles and its
+//                                monitor's work area, each "left top right bottom"
 //   win_probe accessible TITLE   the accessible children of the window titled TITLE, a line
 //                                each: role, name and description, separated by "|"
 //
@@ -129,20 +132,45 @@ int accessible(HWND window)
     return 0;
 }
 
+int rects(HWND window)
+{
+    auto print = [](const char *what, const RECT &r) {
+        std::printf("%s: %ld %ld %ld %ld\n", what, r.left, r.top, r.right, r.bottom);
+    };
+    RECT r;
+    GetWindowRect(window, &r);
+    print("window", r);
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    print("client", r);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    print("work area", monitor.rcWork);
+    print("monitor", monitor.rcMonitor);
+    std::printf("dpi: %u\n", GetDpiForWindow(window));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: win_probe box TITLE | accessible TITLE\n");
+        std::fprintf(stderr, "usage: win_probe box TITLE | rects TITLE | accessible TITLE\n");
         return 2;
     }
+    // Screen coordinates as the program sees them, unscaled whatever the dots per inch.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     CoInitialize(nullptr);
     HWND window = findWindow(wide(argv[2]));
     if (!window)
         return 1;
     const std::string command = argv[1];
-    const int status = command == "box" ? box(window) : command == "accessible" ? accessible(window) : 2;
+    const int status = command == "box" ? box(window)
+        : command == "accessible"       ? accessible(window)
+        : command == "rects"            ? rects(window)
+                                        : 2;
     std::fflush(stdout);
     return status;
 }
