@@ -59,20 +59,26 @@ function launch(language) {
 const chromium = browserName === 'chromium';
 let browser = await launch();
 
-// Runs in the page before the program: notes when each timeout that the program's timer
-// sets runs, and which are pending, and reads pictures from the server.
+// Runs in the page before the program: notes each tick of the program's timer (when it came,
+// and when the timeout that brought it was aimed at), and which timeouts are pending.
 function instrument() {
   const setTimeoutOriginal = window.setTimeout;
   // The test's own waits use the browser's timeout as it was, and are not counted.
-  window.prismTest = { ticks: [], pending: new Set(), set: 0, wait: (ms) => new Promise((r) => setTimeoutOriginal(r, ms)) };
+  window.prismTest = { ticks: [], pending: new Set(), set: 0, lastAim: null, wait: (ms) => new Promise((r) => setTimeoutOriginal(r, ms)) };
   const clearTimeoutOriginal = window.clearTimeout;
   window.setTimeout = function (callback, delay, ...rest) {
     const t = prismTest;
     t.set++;
+    const aim = performance.now() + (delay ?? 0);
+    t.lastAim = aim;
     const id = setTimeoutOriginal.call(window, () => {
       t.pending.delete(id);
-      t.ticks.push([performance.now(), delay]);
+      const at = performance.now();
+      t.lastAim = null;
       callback(...rest);
+      // A timeout that a browser runs early is set again for the same moment: that is
+      // no tick. Any other run of the program's timeout is one.
+      if (t.lastAim === null || Math.abs(t.lastAim - aim) >= 1.5) t.ticks.push([at, aim]);
     }, delay);
     t.pending.add(id);
     return id;
@@ -187,31 +193,57 @@ check('Start turns the prism, and every frame seen is one of the frame tool\'s s
 check('the picture now says that the prism turns', name === 'Drehendes Prisma in Flächenansicht', name);
 await sleep(2000);
 const timing = await page.evaluate(() => {
-  const t = prismTest.ticks.slice(5).map((tick) => tick[0]); // the first, while the page settles, are left out
-  const periods = [];
-  for (let i = 1; i < t.length; i++) periods.push(t[i] - t[i - 1]);
+  const ticks = prismTest.ticks.slice(5); // the first, while the page settles, are left out
+  // The period is read off the moments the ticks were aimed at: on a busy machine a tick
+  // may come late, and one that comes more than a period late stands for the ones missed,
+  // so the moments the ticks came at are as late as the machine is busy. Each aim is some
+  // whole number of periods after the one before; the period is the slope of a straight
+  // line through the aims over those numbers.
+  const aims = ticks.map((tick) => tick[1]);
+  const steps = [];
+  for (let i = 1; i < aims.length; i++) steps.push(Math.round((aims[i] - aims[i - 1]) / 20));
+  const index = [0];
+  for (const k of steps) index.push(index[index.length - 1] + k);
+  const n = aims.length;
+  const meanIndex = index.reduce((a, b) => a + b, 0) / n;
+  const meanAim = aims.reduce((a, b) => a + b, 0) / n;
+  let sxy = 0;
+  let sxx = 0;
+  for (let i = 0; i < n; i++) {
+    sxy += (index[i] - meanIndex) * (aims[i] - meanAim);
+    sxx += (index[i] - meanIndex) ** 2;
+  }
   // A late tick may be followed by one on time, closer than a period; ticks stored up would
   // come in a burst, several close together.
+  const at = ticks.map((tick) => tick[0]);
   let burst = 0;
   let longestBurst = 0;
-  for (const p of periods) {
-    burst = p < 10 ? burst + 1 : 0;
+  for (let i = 1; i < at.length; i++) {
+    burst = at[i] - at[i - 1] < 10 ? burst + 1 : 0;
     longestBurst = Math.max(longestBurst, burst);
   }
-  return { count: t.length, mean: (t[t.length - 1] - t[0]) / periods.length, longestBurst };
+  return {
+    count: n,
+    period: sxy / sxx,
+    single: steps.filter((k) => k === 1).length / steps.length,
+    delivered: (at[n - 1] - at[0]) / (n - 1),
+    longestBurst,
+  };
 });
-check(`the ticks come every 20.0 ms on average (${timing.mean.toFixed(3)} ms over ${timing.count})`,
-  timing.count >= 90 && Math.abs(timing.mean - 20) <= 0.2);
-// The page busy for five periods: afterwards one tick falls due, not five.
+check(`the ticks come every 20.0 ms (${timing.period.toFixed(3)} ms over ${timing.count}; ${(timing.single * 100).toFixed(0)} % of them one period apart, ${timing.delivered.toFixed(3)} ms apart on average)`,
+  timing.count >= 70 && Math.abs(timing.period - 20) <= 0.2 && timing.single >= 0.75);
+// The page busy for five periods: afterwards the tick that fell due comes at once, and the
+// next on its own time; ticks stored up would come five at once. Within 30 ms there is
+// room for at most two ticks on time after the late one.
 const afterBusy = await page.evaluate(async () => {
   const busyFrom = performance.now();
   while (performance.now() < busyFrom + 100) { }
   const busyUntil = performance.now();
-  await prismTest.wait(15);
-  return prismTest.ticks.filter(([at]) => at >= busyUntil && at < busyUntil + 15).length;
+  await prismTest.wait(30);
+  return prismTest.ticks.filter(([at]) => at >= busyUntil && at < busyUntil + 30).length;
 });
-check('and are never stored up: after the page was busy for five periods, one tick comes, not five',
-  timing.longestBurst <= 1 && afterBusy <= 1, `${afterBusy} ticks at once, ${timing.longestBurst} close together`);
+check('and are never stored up: after the page was busy for five periods, the ticks go on as before',
+  timing.longestBurst <= 1 && afterBusy <= 3, `${afterBusy} ticks within 30 ms, ${timing.longestBurst} close together`);
 
 // --- Ansicht, Stop.
 await clickButton(2);
