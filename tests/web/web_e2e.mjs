@@ -127,7 +127,14 @@ async function pageHelpers() {
 
 async function openPage(options = {}) {
   const page = await browser.newPage();
-  if (options.deviceScaleFactor) await page.setViewport({ width: 400, height: 400, deviceScaleFactor: options.deviceScaleFactor });
+  if (options.deviceScaleFactor) {
+    // puppeteer sets a screen orientation together with the viewport, which Firefox ESR 140
+    // (Debian 12's) does not know; the viewport and its scale are set all the same, and the
+    // size of the screenshot shows whether they were.
+    await page.setViewport({ width: 400, height: 400, deviceScaleFactor: options.deviceScaleFactor }).catch((error) => {
+      if (!String(error?.message).includes('setScreenOrientationOverride')) throw error;
+    });
+  }
   if (options.features) {
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setEmulatedMedia', { features: options.features });

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the whole plain suite again and again with every core running a busy loop, the way a
+# loaded CI machine would run it, and reports how many runs passed and which tests failed.
+# Usage: bench/measure-suite.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+runs=${2:-10}
+
+hogs=()
+trap 'for hog in "${hogs[@]}"; do kill "$hog" 2>/dev/null || true; done' EXIT
+for _ in $(seq "$(nproc)"); do
+  bash -c 'while :; do :; done' &
+  hogs+=($!)
+done
+
+passed=0
+printf '| run | result | time | failed tests |\n|---|---|---|---|\n'
+for run in $(seq "$runs"); do
+  log=$(mktemp)
+  started=$(date +%s)
+  if ctest --test-dir "$build" -j "$(nproc)" >"$log" 2>&1; then
+    result=passed
+    passed=$((passed + 1))
+  else
+    result=FAILED
+  fi
+  failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log" | paste -sd, -)
+  printf '| %d | %s | %d s | %s |\n' "$run" "$result" "$(($(date +%s) - started))" "${failed:--}"
+  rm -f "$log"
+done
+printf '\n%d of %d runs passed with %d busy loops running\n' "$passed" "$runs" "$(nproc)"
