@@ -55,26 +55,28 @@ int main(int argc, char *argv[])
         Application->SetIcon(programIcon);
         std::printf("icon %.3f ms (%lld sizes)\n", msSince(t),
                     static_cast<long long>(QApplication::windowIcon().availableSizes().size()));
+        Application->Run(); // with no form, only ends Qt, as the program ends it
         return 0;
     }
     if (std::strcmp(what, "placement") == 0) {
         // A window of the same size, centred as the program's is: its native window created,
         // the window manager asked for its frame, the answer awaited, and the window shown.
-        QWidget window;
-        window.resize(180, 276);
-        const Clock::time_point t = Clock::now();
-        showCentred(&window, [&window] { window.QWidget::setVisible(true); });
-        std::printf("placement %.3f ms\n", msSince(t));
+        {
+            QWidget window;
+            window.resize(180, 276);
+            const Clock::time_point t = Clock::now();
+            showCentred(&window, [&window] { window.QWidget::setVisible(true); });
+            std::printf("placement %.3f ms\n", msSince(t));
+        }
+        Application->Run();
         return 0;
     }
     FirstPaint firstPaint;
     firstPaint.start = start;
     Application->SetIcon(programIcon);
-    TForm1 form;
-    Form1 = &form;
-    nativeWidget(form)->installEventFilter(&firstPaint);
-    form.Show();
-    QApplication::exec();
+    Application->CreateForm(Form1);
+    nativeWidget(*Form1)->installEventFilter(&firstPaint);
+    Application->Run(); // shows the form; the first paint ends the loop
     std::printf("first paint %.3f ms after main started\n", firstPaint.ms);
     return 0;
 }
