@@ -27,7 +27,7 @@ numbers() { sed 's/.*= //; s/,//g'; }
 launch() {
   "$build/prism-demo" 2>/dev/null &
   local pid=$! win
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+  win=$(wait_for_window '^DEMO$' 20)
   if [ -z "$win" ]; then
     kill "$pid" 2>/dev/null || true
     echo "- - - -"

@@ -13,6 +13,6 @@ source "$root/scripts/x11-session.sh"
 start_x11_session "$work" "${3:-metacity}"
 for what in icon placement full; do
   for _ in $(seq "$runs"); do
-    "$build/bench/startup_time" "$what" 2>/dev/null | grep -o '[0-9.]* ms' | awk '{print $1}'
+    "$build/bench/startup_time" "$what" 2>/dev/null | sed -n 's/^[a-z ]* \([0-9.]*\) ms.*/\1/p'
   done | sort -n | awk -v w="$what" '{v[NR] = $1} END {printf "%-10s median %7.3f ms, largest %7.3f ms (%d runs)\n", w, v[int((NR + 1) / 2)], v[NR], NR}'
 done

@@ -51,7 +51,7 @@ done | sort -n | awk '{v[NR] = $1} END {printf "start to first frame: median %d 
 # The tick period, from Wine's timestamps of every InvalidateRect, which each tick calls once.
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'USER32.InvalidateRect' /f >/dev/null 2>&1
 WINEDEBUG=+timestamp,+relay wine "$tree/prism-demo.exe" >/dev/null 2>"$work/relay.log" &
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1)
+win=$(wait_for_window '^DEMO$')
 sleep 1
 xdotool mousemove --window "$win" 89 198 click 1
 sleep 5
@@ -72,7 +72,7 @@ grep -i 'Call user32.InvalidateRect(.*ret=14' "$work/relay.log" | awk -F: '{prin
 measure_cpu() { # measure_cpu EXE CLICK: the process's CPU over 5 s of ticking
   wine "$1" >/dev/null 2>&1 &
   local win pid before after
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name "$3" | head -n 1)
+  win=$(wait_for_window "$3")
   pid=$(pid_of "$(basename "$1")")
   sleep 1
   [ "$2" = click ] && xdotool mousemove --window "$win" 89 198 click 1

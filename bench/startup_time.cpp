@@ -64,9 +64,15 @@ int main(int argc, char *argv[])
         {
             QWidget window;
             window.resize(180, 276);
+            // The show itself is Qt's, with or without placement: it is timed apart and left out.
+            double showing = 0;
             const Clock::time_point t = Clock::now();
-            showCentred(&window, [&window] { window.QWidget::setVisible(true); });
-            std::printf("placement %.3f ms\n", msSince(t));
+            showCentred(&window, [&window, &showing] {
+                const Clock::time_point s = Clock::now();
+                window.QWidget::setVisible(true);
+                showing = msSince(s);
+            });
+            std::printf("placement %.3f ms (and the show itself %.3f ms)\n", msSince(t) - showing, showing);
         }
         Application->Run();
         return 0;

@@ -105,3 +105,17 @@ stop_x11_session() {
 }
 
 X11_SESSION_PIDS=()
+
+# Prints the id of the first visible window whose name matches the pattern $1, waiting up to
+# $2 seconds (30) for one; prints nothing if none came. xdotool ends at the first X error, and
+# a window destroyed while it searches gives one (the window of a launch before, a message box
+# just closed), so it searches again until the time is up.
+wait_for_window() {
+  local pattern=$1 deadline=$((SECONDS + ${2:-30})) win=''
+  while [ -z "$win" ] && ((SECONDS < deadline)); do
+    win=$(timeout "$((deadline - SECONDS))" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null |
+      head -n 1 || true)
+    [ -n "$win" ] || sleep 0.05
+  done
+  printf '%s\n' "$win"
+}

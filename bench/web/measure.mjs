@@ -69,3 +69,5 @@ const program = await taskTimePerTick('index.html', true);
 const floor = await taskTimePerTick('floor.html', false);
 console.log(`main-thread time per tick: ${program.toFixed(0)} us (the floor, a page that only repaints the canvas: ${floor.toFixed(0)} us), 250 ticks in 5 s`);
 await browser.close();
+// The server, a child process, would keep Node.js running: ending the process ends it too.
+process.exit(0);

@@ -75,7 +75,7 @@ centred_on_work_area() {
   local dx=$((w[0] + w[2] - a[0] - a[2])) dy=$((w[1] + w[3] - a[1] - a[3]))
   ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
 }
-wait_window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
+wait_window() { wait_for_window "$1"; }
 gone() { # gone PID: the process ends within five seconds
   for _ in $(seq 100); do
     kill -0 "$1" 2>/dev/null || return 0

@@ -40,10 +40,10 @@ if [ -n "${E2E_CLASH_CONFIG:-}" ]; then
   QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME=$E2E_CLASH_CONFIG "$demo" >/dev/null 2>"$work/clash.err" &
   clash_pid=$!
   pids+=($clash_pid)
-  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Prism-demo$' | head -n 1 || true)
+  box=$(wait_for_window '^Prism-demo$')
   check "the clashing scheme shows the error box first" [ -n "$box" ]
   [ -n "$box" ] && xdotool windowactivate --sync "$box" key --clearmodifiers Return >/dev/null 2>&1
-  clash_win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+  clash_win=$(wait_for_window '^DEMO$')
   check "then the window appears at its stored client size of 661 x 451" \
     bash -c "[ -n '$clash_win' ] && xwininfo -id '$clash_win' | grep -q 'Width: 661' && xwininfo -id '$clash_win' | grep -q 'Height: 451'"
   check "and is centred on the screen with its frame" frame_centred "$clash_win"
@@ -54,7 +54,7 @@ fi
 "$demo" >"$work/demo.out" 2>"$work/demo.err" &
 demo_pid=$!
 pids+=($demo_pid)
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+win=$(wait_for_window '^DEMO$')
 if [ -z "$win" ]; then echo "the DEMO window did not appear: $(cat "$work/demo.err")" >&2; exit 1; fi
 # No waiting: the window is placed before it is mapped, so where it first appears is where
 # it must be.
