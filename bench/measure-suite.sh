@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole plain suite again and again with every core running a busy loop, the way a
 # loaded CI machine would run it, and reports how many runs passed and which tests failed.
+# The output of a failed run is kept in BUILD_DIR/suite-runs/.
 # Usage: bench/measure-suite.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,15 +16,19 @@ for _ in $(seq "$(nproc)"); do
 done
 
 passed=0
+kept="$build/suite-runs"
+rm -rf "$kept"
 printf '| run | result | time | failed tests |\n|---|---|---|---|\n'
 for run in $(seq "$runs"); do
   log=$(mktemp)
   started=$(date +%s)
-  if ctest --test-dir "$build" -j "$(nproc)" >"$log" 2>&1; then
+  if ctest --test-dir "$build" -j "$(nproc)" --output-on-failure >"$log" 2>&1; then
     result=passed
     passed=$((passed + 1))
   else
     result=FAILED
+    mkdir -p "$kept"
+    cp "$log" "$kept/run-$run.log"
   fi
   failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log" | paste -sd, -)
   printf '| %d | %s | %d s | %s |\n' "$run" "$result" "$(($(date +%s) - started))" "${failed:--}"

@@ -32,12 +32,24 @@ start_x11_session "$work" icewm
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
   string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
 
+app=prism-demo
+has() { grep -qxF "$2" "$work/$1"; }
+# The events a screen reader listens for, from before the program starts, as a screen reader
+# running already listens.
+"$probe" watch "$app" 60 >"$work/events" &
+pids+=($!)
+for _ in $(seq 100); do has events watching && break; sleep 0.1; done
+
 "$demo" >"$work/demo.out" 2>"$work/demo.err" &
 pids+=($!)
-app=prism-demo
 
-"$probe" tree "$app" >"$work/tree" || true
-has() { grep -qxF "$2" "$work/$1"; }
+# The program joins the bus as it starts, and its window a little later: the tree is read
+# until the window holds its three controls, for at most ten seconds.
+for _ in $(seq 100); do
+  "$probe" tree "$app" >"$work/tree" || true
+  [ "$(grep -c '^2|' "$work/tree")" -ge 3 ] && break
+  sleep 0.1
+done
 standing_solid="Ein quadratisches Prisma steht still. Seine Seitenflächen sind farbig, die Deckfläche ist magentafarben; verdeckte Kanten sind nicht zu sehen."
 check "the window is a frame named DEMO" has tree "1|frame|DEMO||enabled"
 check "Start is a push button named by its caption" has tree "2|push button|Start||enabled"
@@ -46,10 +58,6 @@ check "the picture is an image that says the prism stands, in the solid view" \
   has tree "2|image|Stehendes Prisma in Flächenansicht|$standing_solid|enabled"
 check "the window holds these three and nothing else" [ "$(grep -c '^2|' "$work/tree")" -eq 3 ]
 
-# The events a screen reader listens for, from here on.
-"$probe" watch "$app" 60 >"$work/events" &
-pids+=($!)
-for _ in $(seq 100); do has events watching && break; sleep 0.1; done
 announced() { # announced LINE: the program announces LINE within five seconds
   for _ in $(seq 50); do
     has events "$1" && return 0

@@ -104,8 +104,17 @@ AtspiAccessible *findButton(AtspiAccessible *a, const std::string &name)
     return nullptr;
 }
 
+// The program whose changes are printed.
+std::string watchedApplication;
+
 void onChange(AtspiEvent *event, void *)
 {
+    AtspiAccessible *application = atspi_accessible_get_application(event->source, nullptr);
+    const bool ours = application && nameOf(application) == watchedApplication;
+    if (application)
+        g_object_unref(application);
+    if (!ours)
+        return;
     const bool name = std::strstr(event->type, "accessible-name") != nullptr;
     const GValue *value = &event->any_data;
     // The new text travels with the event; where it does not, it is read from the object.
@@ -135,10 +144,32 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "atspi_probe: cannot reach the accessibility bus\n");
         return 1;
     }
+    int status = 0;
+    if (command == "watch" && argc == 4) {
+        // Listening starts before the program does: a program learns which events anyone
+        // listens for as it joins the bus, and news of a listener that comes later may reach
+        // it only after the first change.
+        watchedApplication = argv[2];
+        AtspiEventListener *listener = atspi_event_listener_new(onChange, nullptr, nullptr);
+        atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);
+        atspi_event_listener_register(listener, "object:property-change:accessible-description", nullptr);
+        std::printf("watching\n");
+        std::fflush(stdout);
+        g_timeout_add_seconds(
+            guint(std::stoi(argv[3])),
+            [](gpointer) -> gboolean {
+                atspi_event_quit();
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+        atspi_event_main();
+        g_object_unref(listener);
+        atspi_exit();
+        return status;
+    }
     AtspiAccessible *app = findApplication(argv[2]);
     if (!app)
         return 1;
-    int status = 0;
     if (command == "tree" && argc == 3) {
         printTree(app, 0);
     } else if (command == "press" && argc == 4) {
@@ -157,21 +188,6 @@ int main(int argc, char **argv)
             g_object_unref(action);
         if (button)
             g_object_unref(button);
-    } else if (command == "watch" && argc == 4) {
-        AtspiEventListener *listener = atspi_event_listener_new(onChange, nullptr, nullptr);
-        atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);
-        atspi_event_listener_register(listener, "object:property-change:accessible-description", nullptr);
-        std::printf("watching\n");
-        std::fflush(stdout);
-        g_timeout_add_seconds(
-            guint(std::stoi(argv[3])),
-            [](gpointer) -> gboolean {
-                atspi_event_quit();
-                return G_SOURCE_REMOVE;
-            },
-            nullptr);
-        atspi_event_main();
-        g_object_unref(listener);
     } else {
         status = usage();
     }
