@@ -14,7 +14,7 @@ start_x11_session() {
     start_kwin_wayland "$work"
     return
   fi
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   X11_SESSION_PIDS+=($!)
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   if [ ! -s "$work/display" ]; then
@@ -22,6 +22,10 @@ start_x11_session() {
     return 1
   fi
   export DISPLAY=":$(cat "$work/display")"
+  # An X server resets when its last client leaves, and refuses clients while it does: with
+  # -noreset a client that looks and goes (as this one) cannot make the window manager, or
+  # the program, come during a reset.
+  for _ in $(seq 100); do xprop -root WM_NAME >/dev/null 2>&1 && break; sleep 0.05; done
   local cmd workarea=yes
   case "$wm" in
     none) return 0 ;;
@@ -49,6 +53,7 @@ start_x11_session() {
     sleep 0.05
   done
   echo "the window manager $wm did not start: $(cat "$work/wm.log")" >&2
+  echo "the X server on $DISPLAY: $(xprop -root WM_NAME 2>&1 | head -n 1); $(cat "$work/xvfb.log")" >&2
   return 1
 }
 
@@ -74,7 +79,13 @@ SESSION
   X11_SESSION_PIDS+=($!)
   for _ in $(seq 300); do
     if [ -s "$work/display" ]; then
-      X11_SESSION_PIDS+=("$(cat "$work/kwin.pid")" "$(cat "$work/session.pid")")
+      # XWayland, KWin's child, holds the display's sockets and may outlive KWin for a moment;
+      # it is stopped after KWin, and waited for, so that the next server that takes the
+      # display number finds its sockets free.
+      local kwin xwayland
+      kwin=$(cat "$work/kwin.pid")
+      xwayland=$(pgrep -P "$kwin" -x Xwayland | head -n 1 || true)
+      X11_SESSION_PIDS+=(${xwayland:+"$xwayland"} "$kwin" "$(cat "$work/session.pid")")
       export DISPLAY WAYLAND_DISPLAY=prism-kwin XDG_SESSION_TYPE=wayland
       DISPLAY=$(cat "$work/display")
       for _ in $(seq 200); do
