@@ -29,6 +29,14 @@ close_without_min_max() {
 # are none, and the client area is what is centred.
 frame_centred() {
   local info x y w h e=(0 0 0 0) a=(0 0 0 0)
+  # A manager notes the frame's extents as it frames the window, which on a busy machine may
+  # come a moment after the window shows: up to two seconds are allowed for that.
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    for _ in $(seq 40); do
+      xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
+      sleep 0.05
+    done
+  fi
   info=$(xwininfo -id "$1")
   x=$(awk -F: '/Absolute upper-left X/ {print $2 + 0}' <<<"$info")
   y=$(awk -F: '/Absolute upper-left Y/ {print $2 + 0}' <<<"$info")
@@ -44,7 +52,9 @@ frame_centred() {
   fi
   local fx=$((x - e[0])) fy=$((y - e[2])) fw=$((w + e[0] + e[1])) fh=$((h + e[2] + e[3]))
   local dx=$((2 * fx + fw - 2 * a[0] - a[2])) dy=$((2 * fy + fh - 2 * a[1] - a[3]))
-  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) && return 0
+  echo "  the frame at ($fx, $fy), $fw x $fh (extents ${e[*]}), the work area ${a[*]}: off by ($dx, $dy) half pixels" >&2
+  return 1
 }
 
 # Looking at the picture. The caller defines shot NAME (the picture as $work/NAME.png) and

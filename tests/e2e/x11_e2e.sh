@@ -65,7 +65,7 @@ check "the client area is 180 x 276" [ "$(geometry Width)x$(geometry Height)" = 
 
 check "the window manager is told: close, but no minimise or maximise" close_without_min_max "$win"
 
-check "the window is centred on the screen with its frame, as soon as it appears" frame_centred "$win"
+check "the window is centred on the screen with its frame, as soon as it appears framed" frame_centred "$win"
 
 # Its own icon in every size from 16 to 256, and a class that matches its desktop entry.
 icon_sizes=$(xprop -len 100000000 -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 \n' | awk '{print $1}' | sort -n | xargs)
