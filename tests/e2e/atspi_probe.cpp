@@ -144,7 +144,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "atspi_probe: cannot reach the accessibility bus\n");
         return 1;
     }
-    int status = 0;
     if (command == "watch" && argc == 4) {
         // Listening starts before the program does: a program learns which events anyone
         // listens for as it joins the bus, and news of a listener that comes later may reach
@@ -165,11 +164,12 @@ int main(int argc, char **argv)
         atspi_event_main();
         g_object_unref(listener);
         atspi_exit();
-        return status;
+        return 0;
     }
     AtspiAccessible *app = findApplication(argv[2]);
     if (!app)
         return 1;
+    int status = 0;
     if (command == "tree" && argc == 3) {
         printTree(app, 0);
     } else if (command == "press" && argc == 4) {
