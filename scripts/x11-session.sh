@@ -22,9 +22,9 @@ start_x11_session() {
     return 1
   fi
   export DISPLAY=":$(cat "$work/display")"
-  # An X server resets when its last client leaves, and refuses clients while it does: with
-  # -noreset a client that looks and goes (as this one) cannot make the window manager, or
-  # the program, come during a reset.
+  # Then until the server answers. It runs with -noreset because an X server that resets
+  # when its last client leaves refuses clients meanwhile: a client that looks and goes, as
+  # this one does, would otherwise make the window manager or the program come mid-reset.
   for _ in $(seq 100); do xprop -root WM_NAME >/dev/null 2>&1 && break; sleep 0.05; done
   local cmd workarea=yes
   case "$wm" in
