@@ -12,21 +12,11 @@ endif()
 set(WEB_LINK_OPTIONS -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
 
-add_library(prism_platform_web STATIC
-  ${PLATFORM_COMMON}
-  platform/web/Application.cpp
-  platform/web/Controls.cpp
-  platform/web/Forms.cpp
-  platform/web/SystemColors.cpp
-  platform/web/Timer.cpp)
-target_link_libraries(prism_platform_web PUBLIC prism_core)
-
-add_library(prism_window STATIC ${UNIT1_SOURCES})
-target_link_libraries(prism_window PUBLIC prism_platform_web)
+add_platform_side(web PROGRAM
+  SOURCES platform/web/Application.cpp platform/web/Controls.cpp platform/web/Forms.cpp platform/web/SystemColors.cpp
+          platform/web/Timer.cpp)
 
 set(SITE ${CMAKE_CURRENT_BINARY_DIR}/site)
-add_executable(prism-demo app/main.cpp)
-target_link_libraries(prism-demo PRIVATE prism_window prism_icon)
 # A page in a browser, no files, no command line.
 target_link_options(prism-demo PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(prism-demo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})

@@ -16,30 +16,22 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 # Everything linked in: the C++ and winpthread run-time libraries too.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-add_library(prism_platform_win32 STATIC
-  ${PLATFORM_COMMON}
-  platform/win32/Application.cpp
-  platform/win32/Controls.cpp
-  platform/win32/Forms.cpp
-  platform/win32/SystemColors.cpp
-  platform/win32/Timer.cpp)
-target_link_libraries(prism_platform_win32 PUBLIC prism_core comctl32 dwmapi oleacc ole32 oleaut32 uuid winmm)
-
-add_library(prism_window STATIC ${UNIT1_SOURCES})
-target_link_libraries(prism_window PUBLIC prism_platform_win32)
-
 set(ICON_FILE ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.ico)
+configure_file(app/windows/prism-demo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc @ONLY)
+add_platform_side(win32 PROGRAM
+  SOURCES platform/win32/Application.cpp platform/win32/Controls.cpp platform/win32/Forms.cpp
+          platform/win32/SystemColors.cpp platform/win32/Timer.cpp
+  LIBS comctl32 dwmapi oleacc ole32 oleaut32 uuid winmm
+  EXTRA ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc)
+set_target_properties(prism-demo PROPERTIES WIN32_EXECUTABLE ON)
+
 add_custom_command(OUTPUT ${ICON_FILE}
   COMMAND ${PRISM_FRAMES_HOST} --ico ${ICON_FILE}
   DEPENDS ${PRISM_FRAMES_HOST}
   COMMENT "Drawing the icon")
-configure_file(app/windows/prism-demo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc @ONLY)
 configure_file(app/windows/prism-demo.manifest ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.manifest COPYONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc PROPERTIES
   OBJECT_DEPENDS "${ICON_FILE};${CMAKE_CURRENT_BINARY_DIR}/prism-demo.manifest")
-
-add_executable(prism-demo WIN32 app/main.cpp ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc)
-target_link_libraries(prism-demo PRIVATE prism_window prism_icon)
 
 # The Windows tests' helpers: a reader of windows and their accessible trees, and a program
 # that shows the error box of a refused step.

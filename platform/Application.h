@@ -1,8 +1,9 @@
 // The application: start-up, the main form, the event loop and the error display. Part of
 // the contract between the program and each side of the platform layer; a side defines the
-// members marked "side".
+// members marked "side:".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -15,13 +16,16 @@ class TForm;
 // bytes (red, green, blue, alpha) a pixel, row by row.
 using IconPixels = std::vector<std::uint8_t>;
 using IconDrawer = std::function<IconPixels(int size)>;
+// The sizes in which the icon is drawn, for a window manager, a task bar and installed
+// icons alike: the usual hicolor sizes, 16 to 256 pixels.
+constexpr std::array<int, 8> IconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
 class TApplication {
 public:
     // side: readies the toolkit. The command line is not read.
     void Initialize();
-    // side: the icon that the program's windows carry, where the side does not take it from
-    // the program file itself.
+    // side: the icon that the program's windows carry, drawn in each of IconSizes, where the
+    // side does not take it from the program file itself.
     void SetIcon(const IconDrawer &drawIcon);
 
     // Builds a form; the first form built becomes the main form. Its OnCreate runs inside
@@ -35,14 +39,15 @@ public:
     }
     TForm *MainForm() const { return m_mainForm; }
 
-    // side: shows the main form and dispatches events until it is closed; then frees it.
+    // side: shows the main form and dispatches events until it is closed; then frees it. (A
+    // side whose loop is not its own, as a browser's, shows the form and returns.)
     void Run();
 
     // The title of the error display: the program file's name, see applicationTitleFor.
     std::string Title() const;
 
-    // side: shows `message` (UTF-8) in a modal box with the title, the error icon and one OK
-    // button, and waits until the user closes it.
+    // side: shows displayedMessage(message) (UTF-8) in a modal box with Title() as its
+    // title, the error (stop) icon and one button, "OK", and waits until the user closes it.
     void ShowException(const std::string &message);
     // Shows the error being handled; an error without a message gets a generic one.
     void HandleException(const std::exception_ptr &error);

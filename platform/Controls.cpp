@@ -5,6 +5,8 @@
 #include "Application.h"
 #include "Forms.h"
 
+#include "SystemColors.h"
+
 #include <algorithm>
 
 TComponent::TComponent(TComponent *owner) : m_owner(owner)
@@ -41,7 +43,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     nativeBoundsChanged();
 }
 
-TButton::TButton(TForm *owner) : TControl(owner), m_native(createNative(*this, owner))
+TButton::TButton(TForm *owner) : TControl(owner), m_native(createNative(*this, *owner))
 {
 }
 
@@ -70,7 +72,7 @@ void TButton::clicked()
         runHandler([this] { OnClick(this); });
 }
 
-TImage::TImage(TForm *owner) : TControl(owner), m_native(createNative(*this, owner))
+TImage::TImage(TForm *owner) : TControl(owner), m_form(*owner), m_native(createNative(*this, *owner))
 {
     m_picture.onChanged = [this] { bitmapChanged(); };
 }
@@ -89,7 +91,7 @@ void TImage::SetTransparent(bool on)
     if (on == m_transparent)
         return;
     m_transparent = on;
-    nativeRepaint();
+    changed();
 }
 
 TColor TImage::transparentKey()
@@ -116,7 +118,17 @@ void TImage::bitmapChanged()
 {
     if (m_autoSize)
         fitToBitmap();
-    nativeRepaint();
+    changed();
+}
+
+void TImage::changed()
+{
+    m_stale = true;
+    // A frame changes the bitmap a score of times; one repaint shows them all.
+    if (!m_repaintAsked) {
+        m_repaintAsked = true;
+        nativeRepaint();
+    }
 }
 
 void TImage::fitToBitmap()
@@ -128,4 +140,39 @@ void TImage::fitToBitmap()
     const Bitmap &b = m_picture.bitmap();
     if (b.Width() > 0 && b.Height() > 0)
         SetBounds(Left(), Top(), b.Width(), b.Height());
+}
+
+namespace {
+
+// $00BBGGRR, as the bitmap holds it, to an opaque screen pixel.
+inline std::uint32_t screenPixel(TColor c, PixelOrder order)
+{
+    if (order == PixelOrder::Abgr)
+        return 0xFF000000u | c;
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+} // namespace
+
+ScreenPixels TImage::screenPixels(PixelOrder order)
+{
+    m_repaintAsked = false;
+    ++m_paints;
+    if (!m_picture.hasBitmap() || m_picture.bitmap().Width() == 0 || m_picture.bitmap().Height() == 0)
+        return {};
+    const Bitmap &b = m_picture.bitmap();
+    const std::size_t count = std::size_t(b.Width()) * std::size_t(b.Height());
+    if (m_stale || order != m_order || m_screen.size() != count) {
+        m_stale = false;
+        m_order = order;
+        m_screen.resize(count);
+        const TColor key = transparentKey();
+        const std::uint32_t keyShown = screenPixel(ColorToRGB(m_form.Color()), order);
+        const TColor *from = b.pixels().data();
+        std::uint32_t *to = m_screen.data();
+        // The key cannot be a $00BBGGRR colour when there is none, so no pixel matches it.
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = from[i] == key ? keyShown : screenPixel(from[i], order);
+    }
+    return {b.Width(), b.Height(), m_screen.data()};
 }

@@ -1,13 +1,21 @@
 // The controls that the main window is built from: push buttons and the picture control,
 // owned by a form (Forms.h). Part of the contract between the program and each side of the
-// platform layer (qt/, win32/, web/): what the controls hold and do is written once, in
-// Controls.cpp; a side defines the constructors and the few native* members, which carry a
-// change over to its own widgets. Positions and sizes are client pixels at 96 dots per
-// inch; a side scales them for its screen.
+// platform layer (qt/, win32/, web/, headless/).
+//
+// Every class of the contract is built the same way: its constructor, written once in the
+// shared part, stores what the program set and then asks the side for its native part
+// (createNative); every later change is stored first, skipped when it changes nothing, and
+// then carried over to the side through one native* member. Members marked "side:" are the
+// ones that a side defines; everything else is shared, and a side never repeats it.
+// platform/headless/ is the side to copy when starting a new one.
+//
+// Positions and sizes are client pixels at 96 dots per inch; a side scales them for its
+// screen by whole device pixels.
 #pragma once
 
 #include "Bitmap.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +71,7 @@ public:
     void Rescale() { nativeBoundsChanged(); }
 
 protected:
-    // The side moves or resizes its widget.
+    // side: moves or resizes the widget to the bounds, scaled for its screen.
     virtual void nativeBoundsChanged() = 0;
 
 private:
@@ -74,7 +82,8 @@ private:
 };
 
 // A push button. Buttons are created in tab order: the first one created is the first that
-// the Tab key reaches. A greyed (disabled) button reacts neither to the mouse nor to keys.
+// the Tab key reaches. A greyed (disabled) button reacts neither to the mouse nor to keys,
+// and a press that the side had queued before the button was greyed calls nothing.
 class TButton : public TControl {
 public:
     explicit TButton(TForm *owner);
@@ -97,11 +106,16 @@ public:
 
 private:
     struct NativeDeleter {
+        // side: frees the widget (its form's window may be gone already).
         void operator()(Native *native) const;
     };
-    static Native *createNative(TButton &self, TForm *owner);
+    // side: creates the widget in the form's window, empty, enabled, at 0, 0, 0 x 0, so
+    // that pressing it calls clicked().
+    static Native *createNative(TButton &self, TForm &owner);
     void nativeBoundsChanged() override;
+    // side: shows the caption.
     void nativeCaptionChanged();
+    // side: greys the widget, or makes it react again.
     void nativeEnabledChanged();
 
     std::string m_caption;
@@ -109,12 +123,26 @@ private:
     std::unique_ptr<Native, NativeDeleter> m_native;
 };
 
+// A picture as it goes to the screen: one 32-bit pixel a bitmap pixel, row by row, opaque.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t *pixels = nullptr; // width * height of them; null when empty
+};
+
+// The two ways in which the screens of our sides lay out an opaque 32-bit pixel.
+enum class PixelOrder {
+    Argb, // $FFRRGGBB: blue in the lowest byte, as Qt's RGB32 and a Windows DIB have it
+    Abgr, // $FFBBGGRR: red in the lowest byte, as a browser's ImageData has it
+};
+
 // The picture control: shows its picture's bitmap unscaled, one bitmap pixel to one client
 // pixel, at its top-left corner. With AutoSize it takes the bitmap's size whenever the
 // bitmap changes and has pixels (0 x 0 while there is no bitmap); with Transparent the
 // pixels of the colour of the bitmap's bottom-left pixel are left out, and the form's
-// background shows through them. Every change of the bitmap schedules one repaint, done
-// when the event loop is next idle; painting only copies pixels.
+// background shows through them. However often the bitmap changes before the side paints,
+// the side is asked for one repaint, which it does when the event loop is next idle;
+// painting only copies pixels.
 class TImage : public TControl {
 public:
     explicit TImage(TForm *owner);
@@ -137,25 +165,44 @@ public:
     const std::string &AccessibleName() const { return m_name; }
     const std::string &AccessibleDescription() const { return m_description; }
 
+    // What the side paints: the bitmap as the screen shows it, with the key pixels already
+    // in the form's colour, which is what shows through them; so the side copies opaque
+    // pixels and never blends. Converted at most once per change of the bitmap.
+    ScreenPixels screenPixels(PixelOrder order);
+    // How often the side has painted the picture; one per frame shown.
+    long paintCount() const { return m_paints; }
+
     struct Native;
     Native &native() const { return *m_native; }
 
 private:
     struct NativeDeleter {
+        // side: frees the widget (its form's window may be gone already).
         void operator()(Native *native) const;
     };
-    static Native *createNative(TImage &self, TForm *owner);
+    // side: creates the widget in the form's window, empty, at 0, 0, 0 x 0; it paints what
+    // screenPixels gives, and nothing where that is empty.
+    static Native *createNative(TImage &self, TForm &owner);
     void bitmapChanged();
     void fitToBitmap();
+    void changed();
     void nativeBoundsChanged() override;
-    // The side repaints the control once the event loop is next idle.
+    // side: repaints the control once the event loop is next idle, through screenPixels.
     void nativeRepaint();
+    // side: tells assistive technology the new texts, with the platform's change events for
+    // those that changed.
     void nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged);
 
     class Picture m_picture;
+    TForm &m_form;
     bool m_autoSize = false;
     bool m_transparent = false;
     std::string m_name;
     std::string m_description;
+    bool m_repaintAsked = false; // a repaint is asked for and not yet done
+    bool m_stale = true; // the converted pixels are older than the bitmap
+    PixelOrder m_order = PixelOrder::Argb;
+    std::vector<std::uint32_t> m_screen;
+    long m_paints = 0;
     std::unique_ptr<Native, NativeDeleter> m_native;
 };

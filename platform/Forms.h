@@ -1,6 +1,7 @@
 // A form: a top-level window whose client area holds controls (Controls.h). Part of the
-// contract between the program and each side of the platform layer; a side defines the
-// members marked "side" over its own toolkit.
+// contract between the program and each side of the platform layer, built as Controls.h
+// describes: the shared part stores, the side carries over; members marked "side:" are the
+// side's.
 #pragma once
 
 #include "Color.h"
@@ -37,9 +38,9 @@ struct TFormDescription {
 
 class TForm : public TComponent {
 public:
-    // side: creates the window, hidden, with everything in `description` but the controls.
+    // Creates the window, hidden, with everything in `description` but the controls.
     explicit TForm(const TFormDescription &description);
-    // side: frees the controls, then the window.
+    // Frees the controls, then the window.
     ~TForm() override;
 
     const std::string &Caption() const { return m_description.Caption; }
@@ -47,10 +48,12 @@ public:
     TColor Color() const { return m_description.Color; }
     const TFormDescription &description() const { return m_description; }
 
-    // side: the size of the client area; setting one changes the window's outer size by the
-    // same amount. Nothing inside moves when the size changes.
-    int ClientWidth() const;
-    int ClientHeight() const;
+    // The size of the client area that the program last set (the description's until
+    // then), at 96 dots per inch. The user may drag the frame to another size; that changes
+    // what the window shows, not these values, and nothing inside moves. Setting one
+    // changes the window's outer size by the same amount.
+    int ClientWidth() const { return m_clientWidth; }
+    int ClientHeight() const { return m_clientHeight; }
     void SetClientWidth(int width);
     void SetClientHeight(int height);
 
@@ -59,12 +62,12 @@ public:
     bool DoubleBuffered() const { return m_doubleBuffered; }
     void SetDoubleBuffered(bool on) { m_doubleBuffered = on; }
 
-    // side: shows the window; the first time, in its place (centred with its frame on the
-    // work area of its screen for poScreenCenter), before anyone sees it.
+    // Shows the window; the first time in its place (centred with its frame on the work
+    // area of its screen for poScreenCenter, see centredOrigin), before anyone sees it.
     void Show();
-    // side: closes the window as the user would; when it is the main form, the event loop
-    // ends.
+    // Closes the window as the user would; when it is the main form, the event loop ends.
     void Close();
+    // side: whether the window is shown.
     bool Visible() const;
 
     struct Native;
@@ -72,10 +75,23 @@ public:
 
 private:
     struct NativeDeleter {
+        // side: frees the window; its controls are gone already.
         void operator()(Native *native) const;
     };
+    // side: creates the window, hidden, with the description's caption, title bar buttons,
+    // colour, font and position, and a client area of ClientWidth x ClientHeight.
+    static Native *createNative(TForm &self);
+    // side: resizes the window to a client area of ClientWidth x ClientHeight.
+    void nativeClientSizeChanged();
+    // side: shows the window; the first time, placed as the description's Position asks.
+    void nativeShow(bool first);
+    // side: closes the window as its close button does.
+    void nativeClose();
 
     TFormDescription m_description;
+    int m_clientWidth;
+    int m_clientHeight;
     bool m_doubleBuffered = false;
+    bool m_shown = false;
     std::unique_ptr<Native, NativeDeleter> m_native;
 };

@@ -1,5 +1,5 @@
 // System colours: values with the top bit set name a colour of the desktop's scheme,
-// resolved when asked for.
+// resolved when asked for. Part of the platform layer's contract.
 #pragma once
 
 #include "Color.h"
@@ -8,5 +8,8 @@
 constexpr TColor clBtnFace = 0xFF00000F;
 
 // A system colour resolved to the desktop's current RGB value; any other value unchanged.
-// The button face is the application palette's Button colour.
 TColor ColorToRGB(TColor color);
+
+// side: the desktop's current colour for the system colour of this index (the low byte of
+// the value: 15 is the button face), as $00BBGGRR.
+TColor systemColor(int index);

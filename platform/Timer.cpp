@@ -4,6 +4,17 @@
 #include "Application.h"
 #include "Exception.h"
 
+TTimer::TTimer(TComponent *owner) : TComponent(owner), m_native(createNative(*this))
+{
+}
+
+TTimer::~TTimer()
+{
+    // No tick may come once the timer is gone.
+    if (m_running)
+        TTimer::stopSystemTimer();
+}
+
 void TTimer::SetInterval(std::uint32_t milliseconds)
 {
     // The same value leaves a running period alone: the rhythm of the ticks stays as it is.

@@ -45,9 +45,9 @@ double coverage(const std::vector<Pixel> &pixels)
 // The art itself: at the frame's own height nothing is scaled.
 constexpr int ArtSide = 146;
 
-class IconSizes : public ::testing::TestWithParam<int> { };
+class EveryIconSize : public ::testing::TestWithParam<int> { };
 
-TEST_P(IconSizes, IsATransparentSquareAroundAnOpaquePrism)
+TEST_P(EveryIconSize, IsATransparentSquareAroundAnOpaquePrism)
 {
     const int size = GetParam();
     const auto pixels = icon(size);
@@ -62,7 +62,7 @@ TEST_P(IconSizes, IsATransparentSquareAroundAnOpaquePrism)
     EXPECT_EQ(at(size / 2, size / 2).a, 255) << "the middle lies on the prism";
 }
 
-TEST_P(IconSizes, IsShrunkByAveragingAndGrownByRepeatingPixels)
+TEST_P(EveryIconSize, IsShrunkByAveragingAndGrownByRepeatingPixels)
 {
     const int size = GetParam();
     const auto pixels = icon(size);
@@ -91,6 +91,6 @@ TEST_P(IconSizes, IsShrunkByAveragingAndGrownByRepeatingPixels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryHicolorSize, IconSizes, ::testing::ValuesIn(ProgramIconSizes));
+INSTANTIATE_TEST_SUITE_P(Hicolor, EveryIconSize, ::testing::ValuesIn(IconSizes));
 
 } // namespace

@@ -4,7 +4,9 @@
 //
 // 500 sequences run by default; PRISM_MODEL_SEQUENCES=10000 makes the long run.
 // PRISM_MODEL_SEED changes the first seed; sequence i uses seed + i.
-#include "FormFixture.h"
+#include "side/WindowFixture.h"
+
+#include <cstdlib>
 
 #include <random>
 #include <sstream>
@@ -77,13 +79,13 @@ struct ReferenceFrames {
 
 long long environmentNumber(const char *name, long long fallback)
 {
-    const QByteArray value = qgetenv(name);
-    bool ok = false;
-    const long long n = value.toLongLong(&ok);
-    return ok ? n : fallback;
+    const char *value = std::getenv(name);
+    char *end = nullptr;
+    const long long n = value ? std::strtoll(value, &end, 10) : 0;
+    return value && *value && *end == '\0' ? n : fallback;
 }
 
-class ModelBased : public FormFixture {
+class ModelBased : public WindowFixture {
 protected:
     // Runs one sequence; returns the number of events that passed, or all of them.
     std::size_t run(const std::vector<Event> &events, const ReferenceFrames &reference, std::string &why)
@@ -96,13 +98,13 @@ protected:
             case Event::ClickStartStop: click(form->Button1); break;
             case Event::ClickAnsicht: click(form->Button2); break;
             case Event::Tick: tick(); break;
-            case Event::Repaint: window()->repaint(); break;
+            case Event::Repaint: side::settle(); break;
             }
             model.apply(e);
             std::ostringstream diff;
             if (form->Button1->Caption() != model.caption())
                 diff << "caption " << form->Button1->Caption() << "; ";
-            if (nativeWidget(*form->Button1)->property("text").toString().toStdString() != model.caption())
+            if (side::seen(*form->Button1).caption != model.caption())
                 diff << "the button shows another caption; ";
             if (form->Button2->Enabled() != model.ansichtEnabled())
                 diff << "Ansicht enabled " << form->Button2->Enabled() << "; ";

@@ -1,10 +1,8 @@
-// The main window's unit on the Qt side: the layout, the state table of the animation, the
+// The main window's unit, on each side: the layout, the state table of the animation, the
 // tick arithmetic, what the picture tells a screen reader, and the window after a clash.
-#include "FormFixture.h"
 #include "platform/Application.h"
 #include "platform/SystemColors.h"
-
-#include <QElapsedTimer>
+#include "side/WindowFixture.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ const std::vector<TColor> &shownPixels()
     return Image->Picture().bitmap().pixels();
 }
 
-class Window : public FormFixture {
+class Window : public WindowFixture {
 protected:
     void SetUp() override { load(); }
 };
@@ -27,39 +25,28 @@ protected:
 TEST_F(Window, IsLaidOutAroundThePicture)
 {
     EXPECT_FALSE(startupBox.shown);
-    EXPECT_EQ(window()->windowTitle(), "DEMO");
-    EXPECT_EQ(clientSize(), QSize(180, 276));
-    EXPECT_EQ(window()->size(), QSize(180, 276));
-    EXPECT_EQ(shownAt(*Image), QRect(19, 20, 141, 146));
-    EXPECT_EQ(shownAt(*form->Button1), QRect(52, 186, 75, 25));
-    EXPECT_EQ(shownAt(*form->Button2), QRect(52, 231, 75, 25));
-    EXPECT_EQ(form->Button1->Caption(), "Start");
-    EXPECT_EQ(form->Button2->Caption(), "Ansicht");
-    EXPECT_TRUE(form->Button1->Enabled());
-    EXPECT_FALSE(form->Button2->Enabled());
-    EXPECT_EQ(window()->font().pointSize(), 8);
+    const side::FormSeen window = side::seen(*form);
+    EXPECT_EQ(window.caption, "DEMO");
+    EXPECT_EQ(window.clientWidth, 180);
+    EXPECT_EQ(window.clientHeight, 276);
+    EXPECT_EQ(side::seen(*Image).bounds, (Rect{19, 20, 160, 166}));
+    const side::ButtonSeen start = side::seen(*form->Button1);
+    const side::ButtonSeen view = side::seen(*form->Button2);
+    EXPECT_EQ(start.bounds, (Rect{52, 186, 127, 211}));
+    EXPECT_EQ(view.bounds, (Rect{52, 231, 127, 256}));
+    EXPECT_EQ(start.caption, "Start");
+    EXPECT_EQ(view.caption, "Ansicht");
+    EXPECT_TRUE(start.enabled);
+    EXPECT_FALSE(view.enabled);
     EXPECT_EQ(form->Timer1->Interval(), 0u);
     EXPECT_TRUE(Image->Transparent());
-
-    const Qt::WindowFlags flags = window()->windowFlags();
-    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(window()->minimumSize(), QSize(0, 0)); // the frame stays sizeable
 }
 
-TEST_F(Window, ShowsTheFirstFrameAndKeepsItsLayoutWhenResized)
+TEST_F(Window, ShowsTheFirstFrame)
 {
     EXPECT_EQ(scene.Background, ColorToRGB(clBtnFace));
     EXPECT_EQ(shownPixels(), coreFrame(0, false));
-    window()->resize(400, 500); // as the user drags the frame
-    QApplication::processEvents();
-    EXPECT_EQ(shownAt(*Image), QRect(19, 20, 141, 146));
-    EXPECT_EQ(shownAt(*form->Button1), QRect(52, 186, 75, 25));
-    window()->resize(100, 100);
-    QApplication::processEvents();
-    EXPECT_EQ(shownAt(*form->Button2), QRect(52, 231, 75, 25));
+    EXPECT_EQ(side::seen(*Image).pixels, coreFrame(0, false)) << "what the screen shows";
 }
 
 // What the animation's state shows, for comparison with the state table.
@@ -82,14 +69,14 @@ const State Idle{true, 0, false, "Start", false};
 const State Running{false, 20, true, "Stop", true};
 const State Stopping{true, 20, true, "Start", false};
 
-class Animation : public FormFixture {
+class Animation : public WindowFixture {
 protected:
     void SetUp() override { load(); }
     State state() const
     {
         // What the widgets show must be what the controls hold.
-        EXPECT_EQ(nativeWidget(*form->Button1)->property("text").toString().toStdString(), form->Button1->Caption());
-        EXPECT_EQ(nativeWidget(*form->Button2)->isEnabled(), form->Button2->Enabled());
+        EXPECT_EQ(side::seen(*form->Button1).caption, form->Button1->Caption());
+        EXPECT_EQ(side::seen(*form->Button2).enabled, form->Button2->Enabled());
         return {scene.Stopped, form->Timer1->Interval(), form->Timer1->isRunning(), form->Button1->Caption(),
                 form->Button2->Enabled()};
     }
@@ -203,18 +190,18 @@ TEST_F(Animation, AStopBeforeTheTwentiethTickEndsOnTheNextQuarterTurn)
 
 TEST_F(Animation, TicksComeFromTheClockEveryPeriodAndStopWithTheAnimation)
 {
+    timer->followsClock = true;
+    const double started = side::now();
     click(form->Button1);
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(400);
+    side::wait(400);
     const float turned = scene.Angle + 15.0f * float(scene.QuarterTurn);
     // 400 ms hold 20 periods; a loaded machine may deliver fewer, never more.
     EXPECT_GE(turned, 0.75f * 5);
-    EXPECT_LE(turned, 0.75f * (float(clock.elapsed()) / 20.0f + 1.0f));
+    EXPECT_LE(turned, 0.75f * (float(side::now() - started) / 20.0f + 1.0f));
     click(form->Button1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == Idle; }, 2000));
+    EXPECT_TRUE(side::waitFor([&] { return state() == Idle; }, 2000));
     const float stoodAt = scene.Angle;
-    QTest::qWait(100);
+    side::wait(100);
     EXPECT_EQ(scene.Angle, stoodAt);
 }
 
@@ -222,11 +209,10 @@ TEST_F(Animation, TicksComeFromTheClockEveryPeriodAndStopWithTheAnimation)
 // turning, and the view of the frame drawn last (not the view chosen for the next one).
 TEST_F(Animation, ThePicturesAccessibleTextFollowsWhatItShows)
 {
-    // What the picture's widget tells assistive technology.
-    auto name = [] { return nativeWidget(*Image)->accessibleName().toStdString(); };
-    auto describes = [](const char *part) {
-        return nativeWidget(*Image)->accessibleDescription().contains(QString::fromUtf8(part));
-    };
+    // What the picture tells assistive technology.
+    auto name = [] { return side::seenAccessible(*Image).name; };
+    auto describes
+        = [](const char *part) { return side::seenAccessible(*Image).description.find(part) != std::string::npos; };
     EXPECT_EQ(name(), "Stehendes Prisma in Flächenansicht");
     EXPECT_TRUE(describes("steht still"));
     click(form->Button1);
@@ -249,10 +235,10 @@ TEST_F(Animation, ThePicturesAccessibleTextFollowsWhatItShows)
 TEST_F(Animation, AMissingTimerShowsTheErrorAndLeavesTheAnimationIdle)
 {
     timer->exhausted = true;
-    const ErrorBox box = catchErrorBox([this] { click(form->Button1); });
+    const side::ErrorBoxSeen box = side::catchErrorBox([this] { click(form->Button1); });
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.text, "Nicht genügend Timer verfügbar.");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(box.errorIcon);
     EXPECT_EQ(state(), Idle);
     EXPECT_EQ(Image->AccessibleName(), "Stehendes Prisma in Flächenansicht");
 
@@ -270,36 +256,33 @@ TEST_F(Animation, ClosingWhileTurningStopsTheTicksEveryTime)
     for (int round = 0; round < 50; ++round) {
         if (round > 0)
             load();
+        timer->followsClock = true;
         click(form->Button1);
         const float before = scene.Angle + 15.0f * float(scene.QuarterTurn);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scene.Angle + 15.0f * float(scene.QuarterTurn) != before; }, 2000))
+        ASSERT_TRUE(side::waitFor([&] { return scene.Angle + 15.0f * float(scene.QuarterTurn) != before; }, 2000))
             << "round " << round << ": no tick arrived";
         form->Close();
         form.reset();
         const float atClose = scene.Angle;
         EXPECT_EQ(scene.Image, nullptr);
-        QTest::qWait(round % 10 == 0 ? 60 : 5); // longer than a period now and then
+        side::wait(round % 10 == 0 ? 60 : 5); // longer than a period now and then
         ASSERT_EQ(scene.Angle, atClose) << "a tick ran after FormDestroy in round " << round;
     }
 }
 
 // A window colour that clashes with a drawing colour: the error box first, then the
 // window at its stored size without a picture, and the buttons still work.
-class ClashingScheme : public FormFixture {
+class ClashingScheme : public WindowFixture {
 protected:
-    QPalette original;
     void SetUp() override
     {
-        original = QApplication::palette();
-        QPalette clash = original;
-        clash.setColor(QPalette::Button, QColor(0, 255, 255)); // aqua, a face colour
-        QApplication::setPalette(clash);
+        side::setButtonFace(rgbColor(0, 255, 255)); // aqua, a face colour
         load();
     }
     void TearDown() override
     {
-        FormFixture::TearDown();
-        QApplication::setPalette(original);
+        WindowFixture::TearDown();
+        side::setButtonFace(side::NoColour);
     }
 };
 
@@ -308,19 +291,19 @@ TEST_F(ClashingScheme, ShowsTheErrorThenTheStoredLayoutWithoutAPicture)
     EXPECT_TRUE(startupBox.shown);
     EXPECT_TRUE(startupBox.modal);
     EXPECT_EQ(startupBox.text, "Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!");
-    EXPECT_EQ(startupBox.title.toStdString(), Application->Title());
-    EXPECT_EQ(startupBox.icon, QMessageBox::Critical);
-    EXPECT_EQ(startupBox.buttonCount, 1);
-    EXPECT_TRUE(startupBox.okButton);
+    EXPECT_EQ(startupBox.title, Application->Title());
+    EXPECT_TRUE(startupBox.errorIcon);
+    EXPECT_EQ(startupBox.buttons, std::vector<std::string>{"OK"});
 
-    EXPECT_EQ(window()->windowTitle(), "DEMO");
-    EXPECT_EQ(clientSize(), QSize(661, 451));
-    EXPECT_EQ(shownAt(*form->Button1), QRect(40, 352, 75, 25));
-    EXPECT_EQ(shownAt(*form->Button2), QRect(40, 383, 75, 25));
+    EXPECT_EQ(side::seen(*form).caption, "DEMO");
+    EXPECT_EQ(side::seen(*form).clientWidth, 661);
+    EXPECT_EQ(side::seen(*form).clientHeight, 451);
+    EXPECT_EQ(side::seen(*form->Button1).bounds, (Rect{40, 352, 115, 377}));
+    EXPECT_EQ(side::seen(*form->Button2).bounds, (Rect{40, 383, 115, 408}));
     EXPECT_EQ(form->Button1->Caption(), "Start");
     EXPECT_EQ(form->Button2->Caption(), "Ansicht");
     EXPECT_FALSE(form->Button2->Enabled());
-    EXPECT_EQ(shownAt(*Image).size(), QSize(0, 0));
+    EXPECT_EQ(side::seen(*Image).bounds, (Rect{0, 0, 0, 0}));
     EXPECT_FALSE(Image->Picture().hasBitmap());
     EXPECT_EQ(Image->AccessibleName(), "Kein Bild");
 
@@ -332,7 +315,7 @@ TEST_F(ClashingScheme, ShowsTheErrorThenTheStoredLayoutWithoutAPicture)
     EXPECT_TRUE(tick());
     EXPECT_EQ(form->Button1->Caption(), "Start");
     EXPECT_FALSE(form->Button2->Enabled());
-    EXPECT_EQ(shownAt(*Image).size(), QSize(0, 0));
+    EXPECT_EQ(side::seen(*Image).bounds, (Rect{0, 0, 0, 0}));
     EXPECT_EQ(Image->AccessibleName(), "Kein Bild") << "ticks onto no picture show nothing";
 }
 

@@ -192,7 +192,7 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(iconsOption)) {
         const QString dir = parser.value(iconsOption);
-        for (int size : ProgramIconSizes) {
+        for (int size : IconSizes) {
             const QString sub = QDir(dir).filePath(QString("%1x%1/apps").arg(size));
             if (!makeFolder(sub))
                 return failStaged("--icons: cannot create '" + sub + "'");
@@ -208,8 +208,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(icoOption)) {
         const QString path = parser.value(icoOption);
         std::vector<IcoImage> images;
-        images.reserve(ProgramIconSizes.size());
-        for (int size : ProgramIconSizes)
+        images.reserve(IconSizes.size());
+        for (int size : IconSizes)
             images.push_back({size, programIcon(size)});
         QFile file(QString::fromStdString(staged.stage(path.toStdString())));
         const std::string bytes = icoFile(images);

@@ -12,16 +12,11 @@
 #include <QMessageBox>
 #include <QPixmap>
 
-#include <array>
 #include <memory>
 
 namespace {
 
 std::unique_ptr<QApplication> qtApplication;
-
-// The sizes in which the icon is drawn for the window manager and the task bar: the usual
-// hicolor sizes.
-constexpr std::array<int, 8> IconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
 } // namespace
 

@@ -68,15 +68,15 @@ void TForm::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
-TForm::TForm(const TFormDescription &description) : TComponent(nullptr), m_description(description)
+TForm::Native *TForm::createNative(TForm &self)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleFrame);
         return true;
     }();
     (void)factoryInstalled;
-    auto *widget = new FormWidget(*this);
-    m_native.reset(new Native{widget});
+    const TFormDescription &description = self.description();
+    auto *widget = new FormWidget(self);
     widget->setWindowTitle(QString::fromStdString(description.Caption));
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (description.BorderIcons.SystemMenu)
@@ -87,47 +87,28 @@ TForm::TForm(const TFormDescription &description) : TComponent(nullptr), m_descr
         flags |= Qt::WindowMaximizeButtonHint;
     widget->setWindowFlags(flags); // and no minimum or maximum size: the frame stays sizeable
     widget->move(description.Left, description.Top);
-    widget->resize(description.ClientWidth, description.ClientHeight);
+    widget->resize(self.ClientWidth(), self.ClientHeight());
     // The character height at 96 dots per inch, in points; a plain sans-serif where the
     // face is missing.
     QFont font(QString::fromStdString(description.FontName));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(int(std::lround(description.FontHeight * 72.0 / 96.0)));
     widget->setFont(font);
+    return new Native{widget};
 }
 
-TForm::~TForm()
+void TForm::nativeClientSizeChanged()
 {
-    // The controls' widgets are the window's children: they go first, with their controls.
-    DestroyComponents();
+    m_native->widget->resize(ClientWidth(), ClientHeight());
 }
 
-int TForm::ClientWidth() const
+void TForm::nativeShow(bool)
 {
-    return m_native->widget->width();
-}
-
-int TForm::ClientHeight() const
-{
-    return m_native->widget->height();
-}
-
-void TForm::SetClientWidth(int width)
-{
-    m_native->widget->resize(width, m_native->widget->height());
-}
-
-void TForm::SetClientHeight(int height)
-{
-    m_native->widget->resize(m_native->widget->width(), height);
-}
-
-void TForm::Show()
-{
+    // The widget places itself when first shown (FormWidget::setVisible), whoever shows it.
     m_native->widget->show();
 }
 
-void TForm::Close()
+void TForm::nativeClose()
 {
     m_native->widget->close();
 }

@@ -7,11 +7,9 @@
 #include <QApplication>
 #include <QPalette>
 
-TColor ColorToRGB(TColor color)
+TColor systemColor(int)
 {
-    if ((color & 0x80000000u) == 0)
-        return color;
-    // The window's button-face colour is the only system colour the program uses; every
-    // system colour resolves through the palette's button role.
+    // The window's button face is the only system colour the program uses; every system
+    // colour resolves through the palette's button role.
     return fromQColor(QApplication::palette().color(QPalette::Active, QPalette::Button));
 }

@@ -23,15 +23,9 @@ void TTimer::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
-TTimer::TTimer(TComponent *owner) : TComponent(owner), m_native(new Native(*this))
+TTimer::Native *TTimer::createNative(TTimer &self)
 {
-}
-
-TTimer::~TTimer()
-{
-    // No tick may come once the timer is gone.
-    if (m_native->id != 0)
-        m_native->killTimer(m_native->id);
+    return new Native(self);
 }
 
 bool TTimer::startSystemTimer(std::uint32_t milliseconds)

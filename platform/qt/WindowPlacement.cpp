@@ -3,6 +3,8 @@
 // holds up, Qt's own event queue.
 #include "WindowPlacement.h"
 
+#include "platform/Screen.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -155,8 +157,10 @@ FrameAnswer askFrameExtents(unsigned long windowId)
 QPoint centredFramePosition(const QRect &workArea, const QSize &client, const QMargins &frame)
 {
     const QSize outer = client.grownBy(frame);
-    return {workArea.x() + (workArea.width() - outer.width()) / 2,
-            workArea.y() + (workArea.height() - outer.height()) / 2};
+    const Point p = centredOrigin(
+        {workArea.left(), workArea.top(), workArea.left() + workArea.width(), workArea.top() + workArea.height()},
+        outer.width(), outer.height());
+    return {p.x, p.y};
 }
 
 FrameAnswer::Kind showCentred(QWidget *window, const std::function<void()> &show)

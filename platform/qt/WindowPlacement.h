@@ -10,7 +10,7 @@
 class QWidget;
 
 // The frame's top-left corner that centres a frame of `client` plus `frame` margins on
-// `workArea`. Odd differences leave the extra pixel on the right and at the bottom.
+// `workArea`, as centredOrigin does.
 QPoint centredFramePosition(const QRect &workArea, const QSize &client, const QMargins &frame);
 
 // What an X11 window manager says, before the first map, about the frame it will put

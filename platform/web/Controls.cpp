@@ -12,8 +12,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <vector>
-
 // clang-format off
 EM_JS(void, js_createButton, (const char *form, const char *id), {
     const button = document.createElement('button');
@@ -87,11 +85,11 @@ EM_BOOL buttonClicked(int, const EmscriptenMouseEvent *, void *button)
 
 } // namespace
 
-TButton::Native *TButton::createNative(TButton &self, TForm *owner)
+TButton::Native *TButton::createNative(TButton &self, TForm &owner)
 {
     auto *native = new Native{nextElementId()};
     // Created in tab order: the page's order is the order of creation.
-    js_createButton(formElement(*owner).c_str(), native->id.c_str());
+    js_createButton(formElement(owner).c_str(), native->id.c_str());
     // A click, or Space or Enter on the focused button; a disabled button fires none.
     emscripten_set_click_callback(("#" + native->id).c_str(), &self, EM_FALSE, buttonClicked);
     return native;
@@ -122,49 +120,29 @@ void TButton::nativeEnabledChanged()
 struct TImage::Native {
     std::string id;
     long frame = 0; // the animation frame asked for, or 0
-    std::vector<unsigned char> rgba;
 };
 
 namespace {
 
-// Copies the bitmap to the canvas, the key colour transparent.
+// Copies the picture's screen pixels to the canvas.
 EM_BOOL paintImage(double, void *data)
 {
     auto &image = *static_cast<TImage *>(data);
     TImage::Native &n = image.native();
     n.frame = 0;
-    Picture &picture = image.Picture();
-    const int w = picture.hasBitmap() ? picture.bitmap().Width() : 0;
-    const int h = picture.hasBitmap() ? picture.bitmap().Height() : 0;
-    if (w == 0 || h == 0) {
-        js_paintCanvas(n.id.c_str(), nullptr, 0, 0);
-        return EM_FALSE;
-    }
-    const Bitmap &b = picture.bitmap();
-    const TColor key = image.transparentKey();
-    n.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
-    unsigned char *out = n.rgba.data();
-    for (int y = 0; y < h; ++y) {
-        const TColor *row = b.scanline(y);
-        for (int x = 0; x < w; ++x, out += 4) {
-            const TColor c = row[x];
-            out[0] = redOf(c);
-            out[1] = greenOf(c);
-            out[2] = blueOf(c);
-            out[3] = c == key ? 0 : 255;
-        }
-    }
-    js_paintCanvas(n.id.c_str(), n.rgba.data(), w, h);
+    const ScreenPixels shown = image.screenPixels(PixelOrder::Abgr);
+    // Red, green, blue and alpha bytes in that order, as ImageData lays them out.
+    js_paintCanvas(n.id.c_str(), reinterpret_cast<const unsigned char *>(shown.pixels), shown.width, shown.height);
     return EM_FALSE; // once
 }
 
 } // namespace
 
-TImage::Native *TImage::createNative(TImage &, TForm *owner)
+TImage::Native *TImage::createNative(TImage &, TForm &owner)
 {
     auto *native = new Native;
     native->id = nextElementId();
-    js_createCanvas(formElement(*owner).c_str(), native->id.c_str());
+    js_createCanvas(formElement(owner).c_str(), native->id.c_str());
     return native;
 }
 
@@ -183,8 +161,7 @@ void TImage::nativeBoundsChanged()
 
 void TImage::nativeRepaint()
 {
-    if (m_native->frame == 0)
-        m_native->frame = emscripten_request_animation_frame(paintImage, this);
+    m_native->frame = emscripten_request_animation_frame(paintImage, this);
 }
 
 void TImage::nativeAccessibleTextChanged(bool, bool)

@@ -41,8 +41,6 @@ EM_JS(void, js_removeElement, (const char *id), {
 
 struct TForm::Native {
     std::string id;
-    int clientWidth = 0;
-    int clientHeight = 0;
     bool visible = false;
 };
 
@@ -52,51 +50,29 @@ void TForm::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
-TForm::TForm(const TFormDescription &description) : TComponent(nullptr), m_description(description)
+TForm::Native *TForm::createNative(TForm &self)
 {
-    m_native.reset(new Native{nextElementId()});
-    Native &n = *m_native;
-    js_createForm(n.id.c_str(), description.Caption.c_str(), description.FontName.c_str(), description.FontHeight);
-    js_setFormColour(n.id.c_str(), formCss(*this).c_str());
-    n.clientWidth = description.ClientWidth;
-    n.clientHeight = description.ClientHeight;
-    js_setFormSize(n.id.c_str(), n.clientWidth, n.clientHeight);
+    auto *n = new Native{nextElementId()};
+    const TFormDescription &d = self.description();
+    js_createForm(n->id.c_str(), d.Caption.c_str(), d.FontName.c_str(), d.FontHeight);
+    js_setFormColour(n->id.c_str(), formCss(self).c_str());
+    js_setFormSize(n->id.c_str(), self.ClientWidth(), self.ClientHeight());
+    return n;
 }
 
-TForm::~TForm()
+void TForm::nativeClientSizeChanged()
 {
-    DestroyComponents();
+    js_setFormSize(m_native->id.c_str(), ClientWidth(), ClientHeight());
 }
 
-int TForm::ClientWidth() const
+void TForm::nativeShow(bool)
 {
-    return m_native->clientWidth;
-}
-
-int TForm::ClientHeight() const
-{
-    return m_native->clientHeight;
-}
-
-void TForm::SetClientWidth(int width)
-{
-    m_native->clientWidth = width;
-    js_setFormSize(m_native->id.c_str(), m_native->clientWidth, m_native->clientHeight);
-}
-
-void TForm::SetClientHeight(int height)
-{
-    m_native->clientHeight = height;
-    js_setFormSize(m_native->id.c_str(), m_native->clientWidth, m_native->clientHeight);
-}
-
-void TForm::Show()
-{
+    // The page's style centres the form in the viewport, whenever it is shown.
     m_native->visible = true;
     js_showForm(m_native->id.c_str(), 1);
 }
 
-void TForm::Close()
+void TForm::nativeClose()
 {
     // A page cannot close its tab; the form goes from the page.
     m_native->visible = false;

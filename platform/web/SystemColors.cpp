@@ -19,10 +19,8 @@ EM_JS(int, js_buttonFace, (), {
 });
 // clang-format on
 
-TColor ColorToRGB(TColor color)
+TColor systemColor(int)
 {
-    if ((color & 0x80000000u) == 0)
-        return color;
     // The button face is the only system colour the program uses.
     return TColor(js_buttonFace());
 }

@@ -58,11 +58,10 @@ void TTimer::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
-TTimer::TTimer(TComponent *owner) : TComponent(owner), m_native(new Native(*this))
+TTimer::Native *TTimer::createNative(TTimer &self)
 {
+    return new Native(self);
 }
-
-TTimer::~TTimer() = default;
 
 bool TTimer::startSystemTimer(std::uint32_t milliseconds)
 {

@@ -13,8 +13,6 @@
 
 #include <oleacc.h>
 
-#include <vector>
-
 namespace {
 
 constexpr wchar_t ImageClass[] = L"PrismDemoImage";
@@ -79,15 +77,15 @@ struct TButton::Native {
     HWND window = nullptr;
 };
 
-TButton::Native *TButton::createNative(TButton &self, TForm *owner)
+TButton::Native *TButton::createNative(TButton &self, TForm &owner)
 {
     auto *native = new Native;
     // Created in tab order; a push button takes the focus when clicked and reacts to Space.
     native->window = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                                     formWindow(*owner), reinterpret_cast<HMENU>(INT_PTR(nextControlId())),
+                                     formWindow(owner), reinterpret_cast<HMENU>(INT_PTR(nextControlId())),
                                      GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
-    SendMessageW(native->window, WM_SETFONT, WPARAM(formFont(*owner)), FALSE);
+    SendMessageW(native->window, WM_SETFONT, WPARAM(formFont(owner)), FALSE);
     return native;
 }
 
@@ -117,9 +115,7 @@ void TButton::nativeEnabledChanged()
 
 struct TImage::Native {
     HWND window = nullptr;
-    bool invalid = false; // a repaint is due; asked for once, however often the bitmap changes
     Annotation annotation;
-    std::vector<std::uint32_t> converted; // the bitmap as a 32-bit DIB, top row first
 };
 
 namespace {
@@ -138,7 +134,8 @@ void registerImageClass()
     (void)registered;
 }
 
-// Paints the bitmap, the key pixels in the form's colour, scaled by whole device pixels.
+// Paints the picture's screen pixels, scaled by whole device pixels, and the form's colour
+// around them, off screen first and then onto the screen in one step.
 void paintImage(HWND window, TImage &image)
 {
     PAINTSTRUCT ps;
@@ -148,41 +145,25 @@ void paintImage(HWND window, TImage &image)
     const int w = client.right;
     const int h = client.bottom;
     TForm *form = formOf(window);
-    Picture &picture = image.Picture();
-    if (w > 0 && h > 0 && form && picture.hasBitmap() && picture.bitmap().Width() > 0
-        && picture.bitmap().Height() > 0) {
-        const Bitmap &b = picture.bitmap();
-        const TColor key = image.transparentKey();
-        const COLORREF background = formColour(*form);
-        // $00BBGGRR to a DIB's $00RRGGBB.
-        auto dib = [](COLORREF c) {
-            return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-        };
-        auto &out = image.native().converted;
-        out.resize(std::size_t(b.Width()) * std::size_t(b.Height()));
-        for (int y = 0; y < b.Height(); ++y) {
-            const TColor *row = b.scanline(y);
-            std::uint32_t *to = &out[std::size_t(y) * std::size_t(b.Width())];
-            for (int x = 0; x < b.Width(); ++x)
-                to[x] = dib(row[x] == key ? background : row[x]);
-        }
+    const ScreenPixels shown = image.screenPixels(PixelOrder::Argb);
+    if (w > 0 && h > 0 && form && shown.pixels) {
         HDC memory = CreateCompatibleDC(dc);
         HBITMAP buffer = CreateCompatibleBitmap(dc, w, h);
         HGDIOBJ old = SelectObject(memory, buffer);
-        HBRUSH brush = CreateSolidBrush(background);
+        HBRUSH brush = CreateSolidBrush(formColour(*form));
         FillRect(memory, &client, brush);
         DeleteObject(brush);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = b.Width();
-        info.bmiHeader.biHeight = -b.Height(); // top row first
+        info.bmiHeader.biWidth = shown.width;
+        info.bmiHeader.biHeight = -shown.height; // top row first
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         const UINT dpi = dpiOf(GetParent(window));
         SetStretchBltMode(memory, COLORONCOLOR); // sampled, never blended
-        StretchDIBits(memory, 0, 0, scaled(b.Width(), dpi), scaled(b.Height(), dpi), 0, 0, b.Width(), b.Height(),
-                      out.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(memory, 0, 0, scaled(shown.width, dpi), scaled(shown.height, dpi), 0, 0, shown.width,
+                      shown.height, shown.pixels, &info, DIB_RGB_COLORS, SRCCOPY);
         BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(buffer);
@@ -198,7 +179,6 @@ LRESULT CALLBACK imageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ERASEBKGND: return 1; // painted with the rest, off screen
     case WM_PAINT:
         if (image) {
-            image->native().invalid = false;
             paintImage(window, *image);
             return 0;
         }
@@ -211,11 +191,11 @@ LRESULT CALLBACK imageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 } // namespace
 
-TImage::Native *TImage::createNative(TImage &self, TForm *owner)
+TImage::Native *TImage::createNative(TImage &self, TForm &owner)
 {
     registerImageClass();
     auto *native = new Native;
-    native->window = CreateWindowExW(0, ImageClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, formWindow(*owner), nullptr,
+    native->window = CreateWindowExW(0, ImageClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, formWindow(owner), nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
     native->annotation.setRole(native->window, ROLE_SYSTEM_GRAPHIC);
@@ -238,11 +218,7 @@ void TImage::nativeBoundsChanged()
 
 void TImage::nativeRepaint()
 {
-    // A frame changes the bitmap a score of times; one invalidation is enough.
-    if (!m_native->invalid) {
-        m_native->invalid = true;
-        InvalidateRect(m_native->window, nullptr, FALSE);
-    }
+    InvalidateRect(m_native->window, nullptr, FALSE);
 }
 
 void TImage::nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged)

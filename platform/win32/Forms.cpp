@@ -7,6 +7,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/Screen.h"
 #include "platform/SystemColors.h"
 
 #include <dwmapi.h>
@@ -46,9 +47,6 @@ struct TForm::Native {
     HWND window = nullptr;
     HFONT font = nullptr;
     UINT fontDpi = 0;
-    int clientWidth = 0; // at 96 dots per inch
-    int clientHeight = 0;
-    bool shown = false;
     HWND lastFocus = nullptr;
 };
 
@@ -81,11 +79,11 @@ void registerFormClass()
 }
 
 // Sets the window's outer size so that its client area is the form's, scaled.
-void applyClientSize(TForm::Native &n)
+void applyClientSize(HWND window, const TForm &form)
 {
-    const UINT dpi = dpiOf(n.window);
-    const SIZE outer = outerSize(n.window, scaled(n.clientWidth, dpi), scaled(n.clientHeight, dpi));
-    SetWindowPos(n.window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const UINT dpi = dpiOf(window);
+    const SIZE outer = outerSize(window, scaled(form.ClientWidth(), dpi), scaled(form.ClientHeight(), dpi));
+    SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Moves and resizes every control for the window's dots per inch, and gives the buttons the
@@ -119,12 +117,9 @@ void centre(HWND window)
     RECT outer{};
     GetWindowRect(window, &outer);
     const RECT frame = visibleFrame(window);
-    const int frameWidth = frame.right - frame.left;
-    const int frameHeight = frame.bottom - frame.top;
-    // Odd differences leave the extra pixel on the right and at the bottom.
-    const int left = area.left + (area.right - area.left - frameWidth) / 2;
-    const int top = area.top + (area.bottom - area.top - frameHeight) / 2;
-    SetWindowPos(window, nullptr, left - (frame.left - outer.left), top - (frame.top - outer.top), 0, 0,
+    const Point at = centredOrigin({area.left, area.top, area.right, area.bottom}, frame.right - frame.left,
+                                   frame.bottom - frame.top);
+    SetWindowPos(window, nullptr, at.x - (frame.left - outer.left), at.y - (frame.top - outer.top), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -191,7 +186,7 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);
         SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        applyClientSize(n);
+        applyClientSize(window, *form);
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     }
@@ -209,65 +204,36 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-TForm::TForm(const TFormDescription &description) : TComponent(nullptr), m_description(description)
+TForm::Native *TForm::createNative(TForm &self)
 {
     registerFormClass();
-    m_native.reset(new Native);
-    Native &n = *m_native;
-    n.clientWidth = description.ClientWidth;
-    n.clientHeight = description.ClientHeight;
-    n.window = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, wide(description.Caption).c_str(), styleFor(description),
-                               description.Left, description.Top, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(n.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    applyClientSize(n);
+    const TFormDescription &d = self.description();
+    auto *n = new Native;
+    n->window = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, wide(d.Caption).c_str(), styleFor(d), d.Left, d.Top,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(n->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
+    applyClientSize(n->window, self);
+    return n;
 }
 
-TForm::~TForm()
+void TForm::nativeClientSizeChanged()
 {
-    // The controls' windows are the form's children: they go first, with their controls.
-    DestroyComponents();
-}
-
-int TForm::ClientWidth() const
-{
-    return m_native->clientWidth;
-}
-
-int TForm::ClientHeight() const
-{
-    return m_native->clientHeight;
-}
-
-void TForm::SetClientWidth(int width)
-{
-    m_native->clientWidth = width;
     if (m_native->window)
-        applyClientSize(*m_native);
+        applyClientSize(m_native->window, *this);
 }
 
-void TForm::SetClientHeight(int height)
+void TForm::nativeShow(bool first)
 {
-    m_native->clientHeight = height;
-    if (m_native->window)
-        applyClientSize(*m_native);
-}
-
-void TForm::Show()
-{
-    Native &n = *m_native;
-    if (!n.window)
+    HWND window = m_native->window;
+    if (!window)
         return;
-    if (!n.shown) {
-        n.shown = true;
-        if (m_description.Position == poScreenCenter)
-            centre(n.window);
-    }
-    ShowWindow(n.window, SW_SHOWNORMAL);
-    UpdateWindow(n.window);
+    if (first && m_description.Position == poScreenCenter)
+        centre(window);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
 }
 
-void TForm::Close()
+void TForm::nativeClose()
 {
     if (m_native->window)
         SendMessageW(m_native->window, WM_CLOSE, 0, 0);

@@ -3,10 +3,8 @@
 
 #include "platform/SystemColors.h"
 
-TColor ColorToRGB(TColor color)
+TColor systemColor(int index)
 {
-    if ((color & 0x80000000u) == 0)
-        return color;
-    // The low byte is the system colour's index: 15 is COLOR_BTNFACE.
-    return TColor(GetSysColor(int(color & 0xFFu)));
+    // The indexes are Windows' own: 15 is COLOR_BTNFACE.
+    return TColor(GetSysColor(index));
 }

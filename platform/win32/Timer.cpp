@@ -90,16 +90,11 @@ void TTimer::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
-TTimer::TTimer(TComponent *owner) : TComponent(owner), m_native(new Native(*this))
+TTimer::Native *TTimer::createNative(TTimer &self)
 {
-    m_native->window = createTickWindow(m_native.get());
-}
-
-TTimer::~TTimer()
-{
-    // No tick may come once the timer is gone.
-    if (m_running)
-        TTimer::stopSystemTimer();
+    auto *native = new Native(self);
+    native->window = createTickWindow(native);
+    return native;
 }
 
 bool TTimer::startSystemTimer(std::uint32_t milliseconds)

@@ -1,0 +1,44 @@
+// The reference side of the application: no toolkit to ready and no icon to show; error
+// boxes are recorded and closed at once with their only button, as a user would.
+#include "Headless.h"
+
+#include <algorithm>
+#include <cctype>
+
+void TApplication::Initialize()
+{
+}
+
+void TApplication::SetIcon(const IconDrawer &)
+{
+}
+
+void TApplication::Run()
+{
+    // There is no user to close the window: the loop handles what is queued and ends.
+    if (m_mainForm) {
+        m_mainForm->Show();
+        headless::processEvents();
+    }
+    delete m_mainForm;
+    m_mainForm = nullptr;
+}
+
+void TApplication::ShowException(const std::string &message)
+{
+    headless::errorBoxes().push_back({Title(), displayedMessage(message), "error", {"OK"}});
+}
+
+std::string programPath()
+{
+    return "prism-demo";
+}
+
+std::string lowerCase(const std::string &text)
+{
+    // ASCII only; other characters stay as they are.
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(c < 0x80 ? std::tolower(c) : c); });
+    return lower;
+}

@@ -1,0 +1,518 @@
+// The contract of the platform layer, one suite for every side: the timer, the buttons, the
+// picture control, its accessible texts, the form and the error display, each rule tested
+// through the public classes and read back through the side's own means (tests/side/).
+// Built once for each side; a rule that a side cannot observe is skipped there, by name.
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Forms.h"
+#include "platform/Screen.h"
+#include "platform/Timer.h"
+#include "side/Side.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+#define SKIP_WHERE_UNSEEN(rule)                                                                                        \
+    if (const std::string why = side::cannotObserve(rule); !why.empty())                                               \
+    GTEST_SKIP() << side::name() << " cannot observe this: " << why
+
+constexpr TColor FormColour = rgbColor(0xC0, 0xC8, 0xD0);
+
+TFormDescription plainForm(TPosition position = poDesigned)
+{
+    TFormDescription d;
+    d.Caption = "Prüfung";
+    d.Position = position;
+    d.ClientWidth = 120;
+    d.ClientHeight = 90;
+    d.Color = FormColour; // a colour of its own, not a system colour
+    d.FontName = "MS Sans Serif";
+    return d;
+}
+
+// A form, shown, for the test's controls.
+class OnAForm : public ::testing::Test {
+protected:
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(plainForm());
+    void SetUp() override
+    {
+        form->Show();
+        side::settle();
+    }
+};
+
+// ---- Timer ----
+
+// A timer that counts the system timers it starts and can be told to find none.
+class CountingTimer : public TTimer {
+public:
+    bool exhausted = false;
+    int starts = 0;
+    int stops = 0;
+
+protected:
+    bool startSystemTimer(std::uint32_t milliseconds) override
+    {
+        if (exhausted)
+            return false;
+        ++starts;
+        return TTimer::startSystemTimer(milliseconds);
+    }
+    void stopSystemTimer() override
+    {
+        ++stops;
+        TTimer::stopSystemTimer();
+    }
+};
+
+struct IntervalCase {
+    const char *name;
+    std::vector<std::uint32_t> settings;
+    int starts;
+    int stops;
+    bool running;
+};
+
+class IntervalRule : public ::testing::TestWithParam<IntervalCase> { };
+
+TEST_P(IntervalRule, StartsStopsOrLeavesTheSystemTimer)
+{
+    const IntervalCase &c = GetParam();
+    CountingTimer timer;
+    for (std::uint32_t interval : c.settings)
+        timer.SetInterval(interval);
+    EXPECT_EQ(timer.starts, c.starts);
+    EXPECT_EQ(timer.stops, c.stops);
+    EXPECT_EQ(timer.isRunning(), c.running);
+    EXPECT_EQ(timer.Interval(), c.settings.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IntervalRule,
+                         ::testing::Values(IntervalCase{"ZeroStartsNothing", {0}, 0, 0, false},
+                                           IntervalCase{"APeriodStarts", {20}, 1, 0, true},
+                                           IntervalCase{"TheSameValueDoesNothing", {20, 20, 20}, 1, 0, true},
+                                           IntervalCase{"AnotherValueStartsAfresh", {20, 30}, 2, 1, true},
+                                           IntervalCase{"ZeroStops", {20, 0}, 1, 1, false},
+                                           IntervalCase{"ZeroTwiceStopsOnce", {20, 0, 0}, 1, 1, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TimerRule, ARefusedTimerLeavesNoPeriodAndKeepsTheValue)
+{
+    CountingTimer timer;
+    int ticks = 0;
+    timer.OnTimer = [&](TObject *) { ++ticks; };
+    timer.exhausted = true;
+    try {
+        timer.SetInterval(20);
+        ADD_FAILURE() << "expected an error";
+    } catch (const Exception &e) {
+        EXPECT_STREQ(e.what(), "Nicht genügend Timer verfügbar");
+    }
+    EXPECT_EQ(timer.Interval(), 20u);
+    EXPECT_FALSE(timer.isRunning());
+    side::wait(100);
+    EXPECT_EQ(ticks, 0) << "no ticks without a system timer";
+    timer.exhausted = false;
+    timer.SetInterval(20);
+    EXPECT_FALSE(timer.isRunning()) << "the value it already has does nothing, even after a refusal";
+    timer.SetInterval(0);
+    timer.SetInterval(20);
+    EXPECT_TRUE(timer.isRunning());
+    EXPECT_TRUE(side::waitFor([&] { return ticks > 0; }, 5000)) << "a timer once refused ticks when granted";
+}
+
+// Ticks with the time they came, on the side's clock.
+struct TickLog {
+    TTimer timer;
+    std::vector<double> at;
+    TickLog()
+    {
+        timer.OnTimer = [this](TObject *) { at.push_back(side::now()); };
+    }
+};
+
+TEST(TimerRule, TheFirstTickComesOnePeriodAfterStarting)
+{
+    constexpr double Period = 100;
+    TickLog log;
+    const double started = side::now();
+    log.timer.SetInterval(std::uint32_t(Period));
+    ASSERT_TRUE(side::waitFor([&] { return !log.at.empty(); }, 5000));
+    // A tick may come late on a busy machine, never early; a browser counts whole
+    // milliseconds and may run a timeout a little early, which the side makes up for.
+    EXPECT_GE(log.at.front() - started, Period - 2) << "the first tick came before one full period";
+    log.timer.SetInterval(0);
+}
+
+TEST(TimerRule, TicksThatFallDueWhileTheLoopIsBusyAreNotStoredUp)
+{
+    constexpr double Period = 200;
+    TickLog log;
+    const double started = side::now();
+    log.timer.SetInterval(std::uint32_t(Period));
+    // Busy from the start until half-way between the fifth and sixth tick: five fall due.
+    side::busy(started + 5.5 * Period - side::now());
+    ASSERT_TRUE(side::waitFor([&] { return !log.at.empty(); }, 5000));
+    side::wait(2.5 * Period);
+    log.timer.SetInterval(0);
+    ASSERT_GE(log.at.size(), 2u);
+    // Stored up, the five would come back to back; kept to the old phase, the one after the
+    // late tick comes at the next whole period, half a period later.
+    for (std::size_t i = 1; i < log.at.size(); ++i)
+        EXPECT_GE(log.at[i] - log.at[i - 1], Period / 4) << "ticks " << i - 1 << " and " << i << " came in a burst";
+    EXPECT_LE(log.at.size(), 4u);
+}
+
+TEST(TimerRule, NoTickComesAfterTheIntervalIsZero)
+{
+    TickLog log;
+    log.timer.SetInterval(20);
+    ASSERT_TRUE(side::waitFor([&] { return !log.at.empty(); }, 5000));
+    log.timer.SetInterval(0);
+    const std::size_t stoppedAt = log.at.size();
+    side::busy(60); // a tick falls due meanwhile; stopped, it must not come
+    side::wait(100);
+    EXPECT_EQ(log.at.size(), stoppedAt);
+}
+
+// ---- Buttons ----
+
+class Buttons : public OnAForm { };
+
+TEST_F(Buttons, ShowTheirCaptionGreyingAndPlace)
+{
+    auto *button = new TButton(form.get());
+    for (const char *caption : {"Start", "Stop", "Ansicht", "Übung – ä ö ß"}) {
+        button->SetCaption(caption);
+        side::settle();
+        EXPECT_EQ(side::seen(*button).caption, caption);
+    }
+    button->SetBounds(12, 34, 75, 25);
+    EXPECT_EQ(side::seen(*button).bounds, (Rect{12, 34, 87, 59}));
+    EXPECT_TRUE(side::seen(*button).enabled);
+    button->SetEnabled(false);
+    side::settle();
+    EXPECT_FALSE(side::seen(*button).enabled);
+    button->SetEnabled(true);
+    side::settle();
+    EXPECT_TRUE(side::seen(*button).enabled);
+}
+
+TEST_F(Buttons, APressCallsTheHandlerOnceWithTheButtonAndAGreyedOneNothing)
+{
+    SKIP_WHERE_UNSEEN(side::Rule::ClickThroughInput);
+    auto *button = new TButton(form.get());
+    button->SetCaption("Start");
+    button->SetBounds(10, 10, 75, 25);
+    std::vector<TObject *> senders;
+    button->OnClick = [&](TObject *sender) { senders.push_back(sender); };
+    side::settle();
+    side::press(*button);
+    side::settle();
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_EQ(senders.front(), button);
+    button->SetEnabled(false);
+    side::settle();
+    side::press(*button);
+    side::settle();
+    EXPECT_EQ(senders.size(), 1u) << "a greyed button called its handler";
+}
+
+TEST_F(Buttons, APressQueuedBeforeTheButtonWasGreyedCallsNothing)
+{
+    SKIP_WHERE_UNSEEN(side::Rule::QueuedPress);
+    auto *button = new TButton(form.get());
+    button->SetCaption("Ansicht");
+    button->SetBounds(10, 10, 75, 25);
+    int clicks = 0;
+    button->OnClick = [&](TObject *) { ++clicks; };
+    side::settle();
+    side::queuePress(*button);
+    button->SetEnabled(false);
+    side::settle();
+    side::wait(50);
+    EXPECT_EQ(clicks, 0);
+    button->SetEnabled(true);
+    side::settle();
+    side::queuePress(*button);
+    side::settle();
+    side::wait(50);
+    EXPECT_EQ(clicks, 1) << "a queued press on an enabled button is handled";
+}
+
+TEST_F(Buttons, AnErrorInTheHandlerGoesToTheErrorDisplayAndTheLoopGoesOn)
+{
+    SKIP_WHERE_UNSEEN(side::Rule::ClickThroughInput);
+    auto *button = new TButton(form.get());
+    button->SetCaption("Start");
+    button->SetBounds(10, 10, 75, 25);
+    int clicks = 0;
+    button->OnClick = [&](TObject *) {
+        if (++clicks == 1)
+            throw Exception("Nicht genügend Timer verfügbar");
+    };
+    side::settle();
+    const side::ErrorBoxSeen box = side::catchErrorBox([&] {
+        side::press(*button);
+        side::settle();
+    });
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.text, "Nicht genügend Timer verfügbar.");
+    side::press(*button);
+    side::settle();
+    EXPECT_EQ(clicks, 2) << "the loop went on after the error";
+}
+
+// ---- The picture control ----
+
+class PictureControl : public OnAForm {
+protected:
+    TImage *image = new TImage(form.get());
+};
+
+struct SizeCase {
+    const char *name;
+    int width; // -1: no bitmap at all
+    int height;
+    Rect bounds;
+};
+
+class AutoSize : public OnAForm, public ::testing::WithParamInterface<SizeCase> { };
+
+TEST_P(AutoSize, TakesTheBitmapsSizeWhenItHasPixels)
+{
+    const SizeCase &c = GetParam();
+    auto *image = new TImage(form.get());
+    image->SetBounds(3, 4, 10, 10);
+    image->SetAutoSize(true);
+    if (c.width >= 0) {
+        Bitmap &b = image->Picture().bitmap();
+        b.SetWidth(c.width);
+        b.SetHeight(c.height);
+    }
+    side::settle();
+    EXPECT_EQ(image->BoundsRect(), c.bounds);
+    EXPECT_EQ(side::seen(*image).bounds, c.bounds) << "what the screen shows follows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, AutoSize,
+                         ::testing::Values(SizeCase{"NoBitmapMeasuresNothing", -1, 0, {3, 4, 3, 4}},
+                                           SizeCase{"AnEmptyBitmapMeasuresNothing", 0, 0, {3, 4, 3, 4}},
+                                           SizeCase{"NoRowsKeepTheSize", 7, 0, {3, 4, 3, 4}},
+                                           SizeCase{"PixelsGiveTheSize", 7, 2, {3, 4, 10, 6}},
+                                           SizeCase{"TheProgramsPicture", 141, 146, {3, 4, 144, 150}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// On a bitmap whose corners differ, only the pixels of the bottom-left pixel's colour are
+// left out, and the form's colour shows through them.
+TEST_F(PictureControl, LeavesOutExactlyThePixelsOfTheBottomLeftPixelsColour)
+{
+    image->SetAutoSize(true);
+    image->SetBounds(5, 6, 0, 0);
+    const TColor key = rgbColor(10, 20, 30);
+    const TColor other = rgbColor(200, 100, 50);
+    const std::vector<std::vector<TColor>> rows{
+        {other, key, other, key},
+        {key, other, rgbColor(255, 0, 255), other},
+        {key, key, other, rgbColor(0, 255, 255)},
+    };
+    Bitmap &b = image->Picture().bitmap();
+    b.Canvas().Brush.Color = other;
+    b.SetWidth(4);
+    b.SetHeight(3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            b.scanline(y)[x] = rows[std::size_t(y)][std::size_t(x)];
+    b.notifyChanged();
+    for (bool transparent : {false, true, false}) {
+        image->SetTransparent(transparent);
+        const side::PictureSeen shown = side::seen(*image);
+        ASSERT_EQ(shown.bounds, (Rect{5, 6, 9, 9}));
+        ASSERT_EQ(shown.pixels.size(), 12u);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const TColor c = rows[std::size_t(y)][std::size_t(x)];
+                EXPECT_EQ(shown.pixels[std::size_t(y * 4 + x)], transparent && c == key ? FormColour : c)
+                    << "pixel " << x << "," << y << (transparent ? " transparent" : " opaque");
+            }
+    }
+}
+
+TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
+{
+    image->SetAutoSize(true);
+    Bitmap &b = image->Picture().bitmap();
+    b.SetWidth(30);
+    b.SetHeight(20);
+    side::settle();
+    side::wait(50);
+    for (int frame = 1; frame <= 3; ++frame) {
+        const long before = image->paintCount();
+        // A frame changes the bitmap many times over before the loop runs again.
+        const TColor colour = rgbColor(std::uint8_t(40 * frame), 0, 0);
+        for (int y = 0; y < 20; ++y) {
+            b.Canvas().Pen.Color = colour;
+            b.Canvas().MoveTo(0, y);
+            b.Canvas().LineTo(30, y);
+        }
+        side::settle();
+        ASSERT_TRUE(side::waitFor([&] { return image->paintCount() > before; }, 2000)) << "frame " << frame;
+        side::wait(50);
+        EXPECT_EQ(image->paintCount(), before + 1) << "frame " << frame << " was painted more than once";
+        const side::PictureSeen shown = side::seen(*image);
+        EXPECT_EQ(shown.pixels, std::vector<TColor>(600, colour)) << "frame " << frame;
+    }
+}
+
+// ---- Accessible texts ----
+
+struct TextCase {
+    const char *name;
+    const char *setName;
+    const char *setDescription;
+    int nameChanges;
+    int descriptionChanges;
+};
+
+class AccessibleText : public OnAForm, public ::testing::WithParamInterface<TextCase> { };
+
+TEST_P(AccessibleText, IsReadBackAndOnlyAChangeIsAnnounced)
+{
+    const TextCase &c = GetParam();
+    auto *image = new TImage(form.get());
+    image->SetBounds(0, 0, 10, 10);
+    image->SetAccessibleText("Stehendes Prisma in Flächenansicht", "Ein quadratisches Prisma steht still.");
+    side::settle();
+    const side::AccessibleSeen before = side::seenAccessible(*image);
+    EXPECT_EQ(before.role, "image");
+    image->SetAccessibleText(c.setName, c.setDescription);
+    side::settle();
+    const side::AccessibleSeen after = side::seenAccessible(*image);
+    EXPECT_EQ(after.name, c.setName);
+    EXPECT_EQ(after.description, c.setDescription);
+    if (const std::string why = side::cannotObserve(side::Rule::AccessibleEvents); !why.empty())
+        GTEST_SKIP() << "the texts are right; " << side::name() << " cannot observe the change events: " << why;
+    EXPECT_EQ(after.nameChanges - before.nameChanges, c.nameChanges);
+    EXPECT_EQ(after.descriptionChanges - before.descriptionChanges, c.descriptionChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AccessibleText,
+                         ::testing::Values(TextCase{"TheSameAnnouncesNothing", "Stehendes Prisma in Flächenansicht",
+                                                    "Ein quadratisches Prisma steht still.", 0, 0},
+                                           TextCase{"BothChange", "Drehendes Prisma in Kantenansicht",
+                                                    "Ein quadratisches Prisma dreht sich um seine senkrechte Achse.", 1,
+                                                    1},
+                                           TextCase{"OnlyTheNameChanges", "Drehendes Prisma in Flächenansicht",
+                                                    "Ein quadratisches Prisma steht still.", 1, 0},
+                                           TextCase{"OnlyTheDescriptionChanges", "Stehendes Prisma in Flächenansicht",
+                                                    "Das Prisma wird nicht gezeigt.", 0, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The form ----
+
+TEST(Form, ShowsItsStoredDescriptionAndTheClientSizeLastSet)
+{
+    TForm form(plainForm());
+    EXPECT_FALSE(side::seen(form).visible) << "created hidden";
+    form.Show();
+    side::settle();
+    side::FormSeen shown = side::seen(form);
+    EXPECT_TRUE(shown.visible);
+    EXPECT_EQ(shown.caption, "Prüfung");
+    EXPECT_EQ(shown.clientWidth, 120);
+    EXPECT_EQ(shown.clientHeight, 90);
+    form.SetClientWidth(180);
+    form.SetClientHeight(276);
+    side::settle();
+    shown = side::seen(form);
+    EXPECT_EQ(form.ClientWidth(), 180);
+    EXPECT_EQ(form.ClientHeight(), 276);
+    EXPECT_EQ(shown.clientWidth, 180);
+    EXPECT_EQ(shown.clientHeight, 276);
+}
+
+TEST(Form, IsCentredOnTheWorkAreaWhenFirstShown)
+{
+    SKIP_WHERE_UNSEEN(side::Rule::Centring);
+    TForm form(plainForm(poScreenCenter));
+    form.SetClientWidth(180);
+    form.SetClientHeight(276);
+    form.Show();
+    side::settle();
+    ASSERT_TRUE(side::waitFor([&] { return side::seen(form).visible; }, 5000));
+    EXPECT_LE(side::seen(form).offCentre, 1.0);
+}
+
+// A form frees its controls; a control freed earlier leaves the form first, so nothing is
+// freed twice (the sanitizer build would see it).
+TEST(Form, FreesItsControlsAndAControlFreedEarlierLeavesIt)
+{
+    auto form = std::make_unique<TForm>(plainForm());
+    auto *first = new TButton(form.get());
+    auto *image = new TImage(form.get());
+    auto *last = new TButton(form.get());
+    EXPECT_EQ(first->Owner(), form.get());
+    EXPECT_EQ(form->ComponentCount(), 3);
+    delete image;
+    delete first;
+    ASSERT_EQ(form->ComponentCount(), 1);
+    EXPECT_EQ(form->Components(0), last);
+    form->Show();
+    side::settle();
+    form.reset();
+    side::settle();
+}
+
+// ---- The error display ----
+
+TEST(ErrorDisplay, ShowsTheTitleTheTextWithItsFullStopTheErrorIconAndOneOk)
+{
+    const side::ErrorBoxSeen box
+        = side::catchErrorBox([] { Application->ShowException("Nicht genügend Timer verfügbar"); });
+    ASSERT_TRUE(box.shown);
+    EXPECT_TRUE(box.modal);
+    EXPECT_EQ(box.title, Application->Title());
+    EXPECT_FALSE(box.title.empty());
+    EXPECT_EQ(box.text, "Nicht genügend Timer verfügbar.");
+    EXPECT_TRUE(box.errorIcon);
+    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+}
+
+// ---- What every side shares ----
+
+struct CentreCase {
+    Rect area;
+    int width;
+    int height;
+    Point origin;
+};
+
+class Centring : public ::testing::TestWithParam<CentreCase> { };
+
+TEST_P(Centring, PutsTheFrameInTheMiddleAndTheOddPixelRightAndBelow)
+{
+    const CentreCase &c = GetParam();
+    EXPECT_EQ(centredOrigin(c.area, c.width, c.height), c.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkAreas, Centring,
+                         ::testing::Values(CentreCase{{0, 0, 1024, 768}, 190, 310, {417, 229}},
+                                           CentreCase{{0, 0, 1024, 768}, 191, 311, {416, 228}},
+                                           CentreCase{{0, 32, 1920, 1080}, 180, 276, {870, 418}},
+                                           CentreCase{{1920, 0, 3840, 1080}, 180, 276, {2790, 402}},
+                                           CentreCase{{0, 0, 100, 100}, 121, 103, {-10, -1}}));
+
+TEST(SystemColours, PlainColoursStayAndTheButtonFaceComesFromTheDesktop)
+{
+    EXPECT_EQ(ColorToRGB(rgbColor(1, 2, 3)), rgbColor(1, 2, 3));
+    side::setButtonFace(rgbColor(0, 255, 255));
+    EXPECT_EQ(ColorToRGB(clBtnFace), rgbColor(0, 255, 255));
+    side::setButtonFace(side::NoColour);
+    EXPECT_EQ(ColorToRGB(clBtnFace) & 0xFF000000u, 0u) << "a system colour resolves to an RGB value";
+}
+
+} // namespace
