@@ -127,6 +127,7 @@ void TImage::changed()
     // A frame changes the bitmap a score of times; one repaint shows them all.
     if (!m_repaintAsked) {
         m_repaintAsked = true;
+        ++m_repaintRequests;
         nativeRepaint();
     }
 }

@@ -169,7 +169,9 @@ public:
     // in the form's colour, which is what shows through them; so the side copies opaque
     // pixels and never blends. Converted at most once per change of the bitmap.
     ScreenPixels screenPixels(PixelOrder order);
-    // How often the side has painted the picture; one per frame shown.
+    // How often the side was asked to repaint, and how often it painted: one of each per
+    // frame shown, however often a frame changes the bitmap.
+    long repaintRequests() const { return m_repaintRequests; }
     long paintCount() const { return m_paints; }
 
     struct Native;
@@ -203,6 +205,7 @@ private:
     bool m_stale = true; // the converted pixels are older than the bitmap
     PixelOrder m_order = PixelOrder::Argb;
     std::vector<std::uint32_t> m_screen;
+    long m_repaintRequests = 0;
     long m_paints = 0;
     std::unique_ptr<Native, NativeDeleter> m_native;
 };

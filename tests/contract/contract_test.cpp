@@ -352,6 +352,7 @@ TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
     side::wait(50);
     for (int frame = 1; frame <= 3; ++frame) {
         const long before = image->paintCount();
+        const long asked = image->repaintRequests();
         // A frame changes the bitmap many times over before the loop runs again.
         const TColor colour = rgbColor(std::uint8_t(40 * frame), 0, 0);
         for (int y = 0; y < 20; ++y) {
@@ -362,6 +363,7 @@ TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
         side::settle();
         ASSERT_TRUE(side::waitFor([&] { return image->paintCount() > before; }, 2000)) << "frame " << frame;
         side::wait(50);
+        EXPECT_EQ(image->repaintRequests(), asked + 1) << "frame " << frame << " asked for more than one repaint";
         EXPECT_EQ(image->paintCount(), before + 1) << "frame " << frame << " was painted more than once";
         const side::PictureSeen shown = side::seen(*image);
         EXPECT_EQ(shown.pixels, std::vector<TColor>(600, colour)) << "frame " << frame;
