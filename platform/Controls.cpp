@@ -163,15 +163,17 @@ ScreenPixels TImage::screenPixels(PixelOrder order)
         return {};
     const Bitmap &b = m_picture.bitmap();
     const std::size_t count = std::size_t(b.Width()) * std::size_t(b.Height());
-    if (m_stale || order != m_order || m_screen.size() != count) {
+    // The form's colour follows the desktop's scheme, which may change between frames.
+    const std::uint32_t keyShown = screenPixel(ColorToRGB(m_form.Color()), order);
+    if (m_stale || order != m_order || keyShown != m_keyShown || m_screen.size() != count) {
         m_stale = false;
         m_order = order;
+        m_keyShown = keyShown;
         m_screen.resize(count);
         const TColor key = transparentKey();
-        const std::uint32_t keyShown = screenPixel(ColorToRGB(m_form.Color()), order);
         const TColor *from = b.pixels().data();
         std::uint32_t *to = m_screen.data();
-        // The key cannot be a $00BBGGRR colour when there is none, so no pixel matches it.
+        // Without a key, NoKey matches no $00BBGGRR pixel.
         for (std::size_t i = 0; i < count; ++i)
             to[i] = from[i] == key ? keyShown : screenPixel(from[i], order);
     }

@@ -204,6 +204,7 @@ private:
     bool m_repaintAsked = false; // a repaint is asked for and not yet done
     bool m_stale = true; // the converted pixels are older than the bitmap
     PixelOrder m_order = PixelOrder::Argb;
+    std::uint32_t m_keyShown = 0;
     std::vector<std::uint32_t> m_screen;
     long m_repaintRequests = 0;
     long m_paints = 0;

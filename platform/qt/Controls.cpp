@@ -5,8 +5,11 @@
 // whole device pixels: sampled, never blended.
 #include "QtNative.h"
 
+#include "QtColor.h"
+
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/SystemColors.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -31,13 +34,22 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const ScreenPixels shown = m_image.screenPixels(PixelOrder::Argb);
+        QPainter painter(this);
+        // Opaque, the widget paints every pixel of itself: the form's colour where it reaches
+        // beyond the bitmap.
+        const QRect picture(0, 0, shown.width, shown.height);
+        if (!picture.contains(rect())) {
+            const QRegion rest = QRegion(rect()).subtracted(picture);
+            const QColor form(toQRgb(ColorToRGB(static_cast<const TForm *>(m_image.Owner())->Color())));
+            for (const QRect &r : rest)
+                painter.fillRect(r, form);
+        }
         if (!shown.pixels)
             return;
         const QImage image(reinterpret_cast<const uchar *>(shown.pixels), shown.width, shown.height, shown.width * 4,
                            QImage::Format_RGB32);
-        QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QRect(0, 0, shown.width, shown.height), image);
+        painter.drawImage(picture, image);
     }
 
 private:

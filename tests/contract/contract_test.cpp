@@ -342,6 +342,24 @@ TEST_F(PictureControl, LeavesOutExactlyThePixelsOfTheBottomLeftPixelsColour)
     }
 }
 
+// A control larger than its bitmap shows the bitmap at its top-left corner and the form's
+// colour in the rest of it.
+TEST_F(PictureControl, ShowsTheFormsColourWhereItReachesBeyondTheBitmap)
+{
+    image->SetBounds(2, 3, 6, 5);
+    const TColor colour = rgbColor(0, 255, 0);
+    Bitmap &b = image->Picture().bitmap();
+    b.Canvas().Brush.Color = colour;
+    b.SetWidth(4);
+    b.SetHeight(3);
+    const side::PictureSeen shown = side::seen(*image);
+    ASSERT_EQ(shown.pixels.size(), 30u);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(shown.pixels[std::size_t(y * 6 + x)], x < 4 && y < 3 ? colour : FormColour)
+                << "pixel " << x << "," << y;
+}
+
 TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
 {
     image->SetAutoSize(true);
