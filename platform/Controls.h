@@ -159,8 +159,9 @@ public:
     TColor transparentKey();
 
     // What the picture shows, for assistive technology, which sees the control as an image.
-    // A change is announced as screen readers expect; setting the same texts announces
-    // nothing.
+    // A change is not only set but said: a screen reader running speaks it without the user
+    // looking for it, although the picture never has the focus (the platform's announcement
+    // where it has one, a live region on the web). Setting the same texts says nothing.
     void SetAccessibleText(const std::string &name, const std::string &description);
     const std::string &AccessibleName() const { return m_name; }
     const std::string &AccessibleDescription() const { return m_description; }
@@ -192,7 +193,7 @@ private:
     // side: repaints the control once the event loop is next idle, through screenPixels.
     void nativeRepaint();
     // side: tells assistive technology the new texts, with the platform's change events for
-    // those that changed.
+    // those that changed, and has a screen reader say what changed.
     void nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged);
 
     class Picture m_picture;

@@ -13,6 +13,7 @@ packages=(
   metacity openbox xfwm4 dbus-x11            # more window managers for the placement checks
   kwin-x11 kwin-wayland kwin-style-breeze    # KDE Plasma's KWin, on X11 and on Wayland, with its frame
   at-spi2-core libatspi2.0-dev dbus-daemon dbus-bin  # what a screen reader sees, on a session bus of its own
+  orca speech-dispatcher speech-dispatcher-espeak-ng  # a real screen reader, and the speech it speaks through
   weston xwayland qt6-wayland                # the Wayland compositor test
   libxcb1-dev libxcb-icccm4-dev              # asking an X11 window manager for its frame, and gravity
   fonts-dejavu-core                         # a font for the button captions

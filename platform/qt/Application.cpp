@@ -2,6 +2,7 @@
 // the icon drawn at start-up, and QMessageBox as the error display.
 #include "QtNative.h"
 
+#include "Accessibility.h"
 #include "WindowSystem.h"
 #include "platform/Application.h"
 #include "platform/Forms.h"
@@ -30,6 +31,7 @@ void TApplication::Initialize()
     static char *arguments[] = {name, nullptr};
     qtApplication = std::make_unique<QApplication>(argumentCount, arguments);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopFileName));
+    setUpAccessibility();
 }
 
 void TApplication::SetIcon(const IconDrawer &drawIcon)

@@ -134,11 +134,29 @@ void TImage::nativeRepaint()
 
 void TImage::nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged)
 {
-    // Qt announces each change to the accessibility bus (name-changed, description-changed).
+    // Qt tells the accessibility bus of each change (name-changed, description-changed).
     if (nameChanged)
         m_native->widget->setAccessibleName(QString::fromStdString(AccessibleName()));
     if (descriptionChanged)
         m_native->widget->setAccessibleDescription(QString::fromStdString(AccessibleDescription()));
+    // A screen reader speaks those changes only for the focused control, and the picture never
+    // has the focus: what it now shows is said to the user as well, the name when that
+    // changed (it says all that changes from state to state), otherwise the description.
+    const QString said = QString::fromStdString(nameChanged ? AccessibleName() : AccessibleDescription());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // AT-SPI's announcement, which a screen reader speaks when it is done with what it says.
+    QAccessibleAnnouncementEvent announcement(m_native->widget, said);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    // Qt has no announcement yet. What a screen reader does speak is a change of the focused
+    // control's description, so every button describes what the picture shows: the one with
+    // the focus says it as it changes, and Tab to the other says it with the button's name.
+    for (int i = 0; i < m_form.ComponentCount(); ++i) {
+        if (const auto *button = dynamic_cast<const TButton *>(m_form.Components(i)))
+            button->native().widget->setAccessibleDescription(said);
+    }
+#endif
 }
 
 QWidget *nativeWidget(const TControl &control)

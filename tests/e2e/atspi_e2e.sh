@@ -34,6 +34,8 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesk
 
 app=prism-demo
 has() { grep -qxF "$2" "$work/$1"; }
+# With Qt before 6.8 a button also describes what the picture shows, for the screen reader.
+button() { grep -qxE "2\|push button\|$2" "$work/$1"; }
 # The events a screen reader listens for, from before the program starts, as a screen reader
 # running already listens.
 "$probe" watch "$app" 60 >"$work/events" &
@@ -52,8 +54,8 @@ for _ in $(seq 100); do
 done
 standing_solid="Ein quadratisches Prisma steht still. Seine Seitenflächen sind farbig, die Deckfläche ist magentafarben; verdeckte Kanten sind nicht zu sehen."
 check "the window is a frame named DEMO" has tree "1|frame|DEMO||enabled"
-check "Start is a push button named by its caption" has tree "2|push button|Start||enabled"
-check "Ansicht is a push button named by its caption, and greyed" has tree "2|push button|Ansicht||disabled"
+check "Start is a push button named by its caption" button tree "Start\\|[^|]*\\|enabled"
+check "Ansicht is a push button named by its caption, and greyed" button tree "Ansicht\\|[^|]*\\|disabled"
 check "the picture is an image that says the prism stands, in the solid view" \
   has tree "2|image|Stehendes Prisma in Flächenansicht|$standing_solid|enabled"
 check "the window holds these three and nothing else" [ "$(grep -c '^2|' "$work/tree")" -eq 3 ]
@@ -83,7 +85,7 @@ check "the picture announces that the prism stands" announced "name|image|Stehen
 "$probe" tree "$app" >"$work/after"
 check "afterwards the tree says so too" \
   has after "2|image|Stehendes Prisma in Kantenansicht|Ein quadratisches Prisma steht still. Es ist durchsichtig: Alle zwölf Kanten sind zu sehen, keine Fläche ist gefüllt.|enabled"
-check "and Ansicht is greyed again" has after "2|push button|Ansicht||disabled"
+check "and Ansicht is greyed again" button after "Ansicht\\|[^|]*\\|disabled"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- the tree at the start:"
