@@ -90,7 +90,7 @@ native_pid=$!
 pids+=($native_pid)
 found=
 for _ in $(seq 100); do
-  shot native
+  output native
   found=$("$pixels" find "$work/native.png" "$work/frames/solid-00.png" || true)
   [ -n "$found" ] && break
   sleep 0.1
