@@ -27,7 +27,7 @@ if [ "${1:-}" = --web ]; then
   exit 0
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target prism-demo prism-frames
+cmake --build build --target prism-demo prism-frames layout
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/prism-demo
@@ -40,10 +40,11 @@ source scripts/x11-session.sh
 start_x11_session "$work"
 build/prism-demo 2>"$work/demo.err" &
 X11_SESSION_PIDS+=($!)
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+win=$(wait_for_window '^DEMO$')
 if [ -z "$win" ]; then echo "the DEMO window did not appear: $(cat "$work/demo.err")" >&2; exit 1; fi
 sleep 0.5
-xdotool mousemove --window "$win" 89 198 click 1 # "Start"
+source build/layout.env # the window's layout, as the build wrote it
+xdotool mousemove --window "$win" "$BUTTON1_X" "$BUTTON1_Y" click 1 # "Start"
 sleep 1
 import -frame -window "$win" build/demo.png
 echo "Pressed Start; a screenshot of the window after one second is in build/demo.png"

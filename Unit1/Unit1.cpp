@@ -2,6 +2,7 @@
 // two buttons and the timer.
 #include "Unit1.h"
 
+#include "Layout.h"
 #include "PictureText.h"
 #include "platform/Application.h"
 #include "platform/SystemColors.h"
@@ -12,9 +13,7 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-// Every gap in the layout: above the picture, between the controls and below them, and
-// half of the extra width beside the ellipse.
-constexpr int Margin = 20;
+using Layout::Margin;
 
 // The stored description: what the window is before FormCreate replaces what it lays out,
 // and what remains if it cannot. A system menu and a close button, no minimise or maximise
@@ -27,8 +26,8 @@ TFormDescription storedDescription()
     d.Position = poScreenCenter;
     d.Left = 253;
     d.Top = 212;
-    d.ClientWidth = 661;
-    d.ClientHeight = 451;
+    d.ClientWidth = Layout::StoredClientWidth;
+    d.ClientHeight = Layout::StoredClientHeight;
     d.Color = clBtnFace;
     // 8 points: a character height of 11 pixels at 96 dots per inch.
     d.FontName = "MS Sans Serif";
@@ -40,8 +39,8 @@ struct StoredButton {
     const char *caption;
     Rect bounds; // left, top, right, bottom
 };
-constexpr StoredButton StoredButton1{"Button1", {40, 352, 115, 377}};
-constexpr StoredButton StoredButton2{"Button2", {40, 383, 115, 408}};
+constexpr StoredButton StoredButton1{"Button1", Layout::StoredButton1};
+constexpr StoredButton StoredButton2{"Button2", Layout::StoredButton2};
 
 TButton *makeButton(TForm1 *form, const StoredButton &stored)
 {

@@ -1,5 +1,6 @@
 // The main window's unit, on each side: the layout, the state table of the animation, the
 // tick arithmetic, what the picture tells a screen reader, and the window after a clash.
+#include "Unit1/Layout.h"
 #include "platform/Application.h"
 #include "platform/SystemColors.h"
 #include "side/WindowFixture.h"
@@ -40,6 +41,18 @@ TEST_F(Window, IsLaidOutAroundThePicture)
     EXPECT_FALSE(view.enabled);
     EXPECT_EQ(form->Timer1->Interval(), 0u);
     EXPECT_TRUE(Image->Transparent());
+}
+
+// The scripts that drive the real program click and look where the layout header says:
+// FormCreate, which lays the window out from its controls' sizes, must agree with it.
+TEST_F(Window, IsLaidOutWhereTheLayoutHeaderSays)
+{
+    const side::FormSeen window = side::seen(*form);
+    EXPECT_EQ(window.clientWidth, Layout::ClientWidth);
+    EXPECT_EQ(window.clientHeight, Layout::ClientHeight);
+    EXPECT_EQ(side::seen(*Image).bounds, Layout::Picture);
+    EXPECT_EQ(side::seen(*form->Button1).bounds, Layout::Button1);
+    EXPECT_EQ(side::seen(*form->Button2).bounds, Layout::Button2);
 }
 
 TEST_F(Window, ShowsTheFirstFrame)

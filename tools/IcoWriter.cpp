@@ -1,6 +1,6 @@
 // The .ico format: a directory of entries, each a device-independent bitmap of 32 bits
 // (blue, green, red, alpha; bottom row first; alpha not premultiplied) followed by the
-// one-bit mask that old readers use and alpha makes redundant.
+// one-bit mask that old readers use in place of alpha, set where a pixel is transparent.
 #include "IcoWriter.h"
 
 #include <algorithm>
@@ -46,7 +46,16 @@ std::string bitmapOf(const IcoImage &image)
             dib.push_back(char(a));
         }
     }
-    dib.append(std::size_t(maskStride) * std::size_t(n), '\0'); // every pixel drawn; alpha decides
+    // The mask, bottom row first like the colours: a set bit leaves the pixel transparent,
+    // which is how a reader that ignores alpha learns where the icon is not.
+    for (int y = n - 1; y >= 0; --y) {
+        std::string row(std::size_t(maskStride), '\0');
+        for (int x = 0; x < n; ++x) {
+            if (image.rgba[(std::size_t(y) * std::size_t(n) + std::size_t(x)) * 4 + 3] == 0)
+                row[std::size_t(x) / 8] = char(row[std::size_t(x) / 8] | (0x80 >> (x % 8)));
+        }
+        dib += row;
+    }
     return dib;
 }
 

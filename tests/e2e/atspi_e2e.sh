@@ -13,18 +13,8 @@ fi
 demo=$1
 probe=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  stop_x11_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck source=../../scripts/x11-session.sh
-source "$(dirname "$0")/../../scripts/x11-session.sh"
-# shellcheck source=checks.sh
-source "$(dirname "$0")/checks.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 start_x11_session "$work" icewm
 # What a screen reader does when it starts: it switches accessibility on, which starts the
@@ -87,13 +77,5 @@ check "afterwards the tree says so too" \
   has after "2|image|Stehendes Prisma in Kantenansicht|Ein quadratisches Prisma steht still. Es ist durchsichtig: Alle zwölf Kanten sind zu sehen, keine Fläche ist gefüllt.|enabled"
 check "and Ansicht is greyed again" button after "Ansicht\\|[^|]*\\|disabled"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- the tree at the start:"
-  cat "$work/tree"
-  echo "--- the events:"
-  cat "$work/events"
-  echo "--- what the program printed on stderr:"
-  cat "$work/demo.err"
-fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish "the tree at the start" "$work/tree" "the events" "$work/events" \
+  "what the program printed on stderr" "$work/demo.err"

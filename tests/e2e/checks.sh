@@ -57,10 +57,10 @@ frame_centred() {
   return 1
 }
 
-# Looking at the picture. The caller defines shot NAME (the picture as $work/NAME.png) and
-# keeps the frame tool's frames in $work/frames; $pixels is the comparison program.
+# Looking at the picture. shot NAME (lib.sh) puts the picture into $work/NAME.png, the frame
+# tool's frames are in $work/frames, and $pixels is the comparison program.
 frame_of() { # the tick (0..79) whose frame in view $2 matches screenshot $1, or nothing
-  "$pixels" match "$work/$1.png" 0 0 141 146 "$work"/frames/"$2"-*.png || true
+  "$pixels" match "$work/$1.png" 0 0 "$PICTURE_WIDTH" "$PICTURE_HEIGHT" "$work"/frames/"$2"-*.png || true
 }
 same() { "$pixels" same "$work/$1.png" "$work/$2.png"; }
 differ() { ! same "$1" "$2"; }
@@ -75,7 +75,8 @@ turning() {
   done
   return 1
 }
-standing() { sleep 0.2; shot "$1a"; sleep 0.2; shot "$1b"; same "$1a" "$1b"; }
+# Standing: a moment for the one tick that follows Stop, then no change for 0.4 s.
+standing() { sleep 0.3; shot "$1a"; sleep 0.4; shot "$1b"; same "$1a" "$1b"; }
 shows_view() { # shows_view NAME VIEW: a frame of VIEW appears within 3 s
   for _ in $(seq 15); do
     sleep 0.2

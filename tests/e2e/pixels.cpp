@@ -5,6 +5,7 @@
 //                                      an X11 window id, a rectangle of that window's own
 //                                      contents, which a rootless X server (XWayland) keeps
 //                                      although its screen shows nothing
+//   pixels crop IMAGE X Y W H OUT.png  a rectangle of IMAGE as a PNG of its own
 //   pixels colour IMAGE X Y            one pixel as RRGGBB
 //   pixels match IMAGE X Y W H FRAME…  the index (from 0) of the first FRAME whose pixels equal
 //                                      the rectangle of IMAGE; exit 1 and nothing if none does
@@ -106,6 +107,20 @@ int grab(int argc, char **argv)
     }
     if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "pixels: cannot grab the screen into %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
+
+int crop(int argc, char **argv)
+{
+    QImage image;
+    if (argc != 8 || !load(argv[2], image))
+        return usage();
+    const QRect rect(toInt(argv[3]), toInt(argv[4]), toInt(argv[5]), toInt(argv[6]));
+    // A rectangle that leaves the image would be padded, and the padding compared as pixels.
+    if (!image.rect().contains(rect) || !image.copy(rect).save(QString::fromLocal8Bit(argv[7]), "PNG")) {
+        std::fprintf(stderr, "pixels: cannot crop %s into %s\n", argv[2], argv[7]);
         return 1;
     }
     return 0;
@@ -316,6 +331,8 @@ int main(int argc, char **argv)
     try {
         if (command == "grab")
             return grab(argc, argv);
+        if (command == "crop")
+            return crop(argc, argv);
         if (command == "colour")
             return colour(argc, argv);
         if (command == "match")

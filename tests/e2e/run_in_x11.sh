@@ -5,9 +5,7 @@
 set -euo pipefail
 wm=$1
 shift
-work=$(mktemp -d)
-trap 'stop_x11_session; rm -rf "$work"' EXIT
-# shellcheck source=../../scripts/x11-session.sh
-source "$(dirname "$0")/../../scripts/x11-session.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 start_x11_session "$work" "$wm"
 "$@"

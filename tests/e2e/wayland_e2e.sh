@@ -9,17 +9,9 @@ demo=$1
 frames_tool=$2
 pixels=$3
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# shellcheck source=checks.sh
-source "$(dirname "$0")/checks.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+read_layout
 
 # A compositor of our own: a private runtime directory and socket, and whatever X display
 # number weston finds free for its XWayland.
@@ -40,19 +32,16 @@ if [ -z "$display" ]; then
 fi
 export WAYLAND_DISPLAY=prism-e2e DISPLAY=$display
 
-shot() { # the whole output as $work/$1.png
+output() { # the whole output as $work/$1.png
   rm -f "$work"/shots/*.png
   (cd "$work/shots" && weston-screenshooter >/dev/null 2>&1)
   mv "$work"/shots/*.png "$work/$1.png"
-}
-frame_at() { # the tick (0..79) whose frame in view $3 shows at ($4, $5) of screenshot $1
-  "$pixels" match "$work/$1.png" "$2" "$3" 141 146 "$work"/frames/"$4"-*.png || true
 }
 
 "$demo" >"$work/demo.out" 2>"$work/demo.err" &
 demo_pid=$!
 pids+=($demo_pid)
-win=$(timeout 30 xdotool search --sync --name '^DEMO$' | head -n 1 || true)
+win=$(wait_for_window '^DEMO$')
 check "under Wayland the program runs through XWayland, so the compositor draws its title bar" [ -n "$win" ]
 if [ -z "$win" ]; then
   echo "the DEMO window did not appear: $(cat "$work/demo.err")"
@@ -67,30 +56,30 @@ check "the compositor is told: close, but no minimise or maximise" close_without
 # tool's first frame on a background of any one colour, which is the window colour.
 "$frames_tool" --out "$work/probe" >/dev/null
 for _ in $(seq 100); do
-  shot first
-  read -r px py background <<<"$("$pixels" locate "$work/first.png" "$work/probe/solid-00.png" || true)"
+  output first-output
+  read -r px py background <<<"$("$pixels" locate "$work/first-output.png" "$work/probe/solid-00.png" || true)"
   [ -n "${background:-}" ] && break
   sleep 0.1
 done
 check "the first frame appears on the output" [ -n "${background:-}" ]
-"$frames_tool" --out "$work/frames" --background "${background:-F0F0F0}" >/dev/null
-check "the first frame equals the frame tool's frame 0, pixel for pixel" [ "$(frame_at first $px $py solid)" = "0" ]
-if [ -n "${E2E_SCREENSHOT:-}" ]; then cp "$work/first.png" "$E2E_SCREENSHOT"; fi
+if [ -z "${background:-}" ]; then
+  echo "the first frame was not found on the output: $(cat "$work/demo.err")"
+  exit 1
+fi
+"$frames_tool" --out "$work/frames" --background "$background" >/dev/null
+if [ -n "${E2E_SCREENSHOT:-}" ]; then cp "$work/first-output.png" "$E2E_SCREENSHOT"; fi
 
-# The compositor has no input devices, so clicks go to the window as X events.
-"$pixels" click "$win" 89 198 # Start
-sleep 0.3
-shot turning1
-sleep 0.2
-shot turning2
-t1=$(frame_at turning1 $px $py solid)
-t2=$(frame_at turning2 $px $py solid)
-check "Start turns the prism: two later frames are solid frames ($t1, $t2), neither the first, and differ" \
-  bash -c "[ -n '$t1' ] && [ -n '$t2' ] && [ '$t1' != 0 ] && [ '$t1' != '$t2' ]"
-"$pixels" click "$win" 89 243 # Ansicht
-sleep 0.3
-shot seethrough
-check "Ansicht switches to the see-through view" [ -n "$(frame_at seethrough $px $py see-through)" ]
+# The user's scenario, read off the output where the picture was found. The compositor has no
+# input devices, so clicks go to the window as X events, and there are no keys.
+output_picture() {
+  output "$1-output"
+  "$pixels" crop "$work/$1-output.png" "$px" "$py" "$PICTURE_WIDTH" "$PICTURE_HEIGHT" "$work/$1.png"
+}
+synthetic_click() {
+  local x=${1^^}_X y=${1^^}_Y
+  "$pixels" click "$win" "${!x}" "${!y}"
+}
+user_scenario synthetic_click output_picture
 kill "$demo_pid"
 wait "$demo_pid" 2>/dev/null || true
 
@@ -101,7 +90,7 @@ native_pid=$!
 pids+=($native_pid)
 found=
 for _ in $(seq 100); do
-  shot native
+  output native
   found=$("$pixels" find "$work/native.png" "$work/frames/solid-00.png" || true)
   [ -n "$found" ] && break
   sleep 0.1
@@ -112,9 +101,5 @@ check "with QT_QPA_PLATFORM=wayland there is no X11 window" \
   bash -c "! xdotool search --name '^DEMO$' >/dev/null 2>&1"
 kill "$native_pid"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- what the program printed on stderr:"
-  cat "$work/demo.err" "$work/native.err"
-fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish "what the program printed on stderr" "$work/demo.err" \
+  "what the native Wayland program printed on stderr" "$work/native.err"

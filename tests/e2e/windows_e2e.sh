@@ -9,7 +9,7 @@
 set -euo pipefail
 
 if [ ! -f "$1/prism-demo.exe" ] || [ ! -f "$1/tree/win_probe.exe" ]; then
-  echo "no Windows build in $1: build it with scripts/build-windows.sh" >&2
+  echo "the Windows program was not built: run scripts/build-windows.sh" >&2
   exit 1
 fi
 out=$(cd "$1" && pwd)
@@ -17,21 +17,11 @@ frames_tool=$2
 pixels=$3
 tree=$out/tree
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  # This prefix's wineserver only, with everything it still runs.
-  [ "${WINEPREFIX:-}" = "$out/wine-prefix" ] && wineserver -k 2>/dev/null
-  true
-  stop_x11_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck source=../../scripts/x11-session.sh
-source "$(dirname "$0")/../../scripts/x11-session.sh"
-# shellcheck source=checks.sh
-source "$(dirname "$0")/checks.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+read_layout
+# This prefix's wineserver only, with everything it still runs.
+on_exit() { [ "${WINEPREFIX:-}" != "$out/wine-prefix" ] || wineserver -k 2>/dev/null; }
 
 start_x11_session "$work" icewm
 
@@ -61,7 +51,6 @@ default_dpi() { set_dpi 96; }
 default_colours
 default_dpi
 
-geometry() { xwininfo -id "$1" | awk -v k="$2" -F: '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
 # Whether the window titled $1 is centred, frame included, on its monitor's work area, as
 # Windows tells the program: within a pixel (half a pixel where the free space is odd). The X
 # window manager's frame is Wine's translation of the Windows frame, which Wine 10 makes a
@@ -74,14 +63,6 @@ centred_on_work_area() {
   [ ${#w[@]} -eq 4 ] && [ ${#a[@]} -eq 4 ] || return 1
   local dx=$((w[0] + w[2] - a[0] - a[2])) dy=$((w[1] + w[3] - a[1] - a[3]))
   ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
-}
-wait_window() { wait_for_window "$1"; }
-gone() { # gone PID: the process ends within five seconds
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  return 1
 }
 # The error box as the Windows side sees it: its texts, its icon's place, its buttons.
 box_says() { # box_says TITLE FILE
@@ -104,7 +85,7 @@ registry add 'HKCU\Control Panel\Colors' /v ButtonFace /d '0 255 255' /f
 wine "$tree/prism-demo.exe" >/dev/null 2>&1 &
 clash_pid=$!
 pids+=($clash_pid)
-box=$(wait_window '^prism-demo$')
+box=$(wait_for_window '^prism-demo$')
 check "a clashing button face shows the error box first, titled by the program file" [ -n "$box" ]
 box_says prism-demo "$work/clash.txt" || true
 check "the box says that the colours clash, unchanged" \
@@ -112,12 +93,14 @@ check "the box says that the colours clash, unchanged" \
 check "with one OK button" grep -qx 'buttons: 1' "$work/clash.txt"
 check "and the red stop icon" box_icon_is_red "$box" "$work/clash.txt"
 [ -n "$box" ] && xdotool windowfocus --sync "$box" key Return 2>/dev/null
-clash_win=$(wait_window '^DEMO$')
-check "then the window appears at its stored client size of 661 x 451" \
-  bash -c "[ -n '$clash_win' ] && [ \"\$(xwininfo -id '$clash_win' | grep -c -E 'Width: 661|Height: 451')\" = 2 ]"
+clash_win=$(wait_for_window '^DEMO$')
+check "then the window appears at its stored client size of $STORED_CLIENT_WIDTH x $STORED_CLIENT_HEIGHT" \
+  [ "$(client_size "$clash_win")" = "${STORED_CLIENT_WIDTH}x$STORED_CLIENT_HEIGHT" ]
 check "centred on the work area with its frame" centred_on_work_area DEMO
-"$pixels" grab "$work/clash-window.png" 40 352 75 25 "$clash_win"
-check "with Start at its stored place (40, 352)" [ "$("$pixels" colour "$work/clash-window.png" 0 12)" != 00FFFF ]
+"$pixels" grab "$work/clash-window.png" "$STORED_BUTTON1_LEFT" "$STORED_BUTTON1_TOP" "$STORED_BUTTON1_WIDTH" \
+  "$STORED_BUTTON1_HEIGHT" "$clash_win"
+check "with Start at its stored place ($STORED_BUTTON1_LEFT, $STORED_BUTTON1_TOP)" \
+  [ "$("$pixels" colour "$work/clash-window.png" 0 $((STORED_BUTTON1_HEIGHT / 2)))" != 00FFFF ]
 kill "$clash_pid" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
 default_colours
@@ -128,63 +111,17 @@ registry add 'HKCU\Software\Wine\Debug' /v RelayInclude /d \
 WINEDEBUG=+relay wine "$tree/prism-demo.exe" >/dev/null 2>"$work/relay.log" &
 demo_pid=$!
 pids+=($demo_pid)
-win=$(wait_window '^DEMO$')
-if [ -z "$win" ]; then
-  echo "the DEMO window did not appear" >&2
-  exit 1
-fi
-check "the title is DEMO" [ "$(xdotool getwindowname "$win")" = DEMO ]
-check "the client area is 180 x 276" [ "$(geometry "$win" Width)x$(geometry "$win" Height)" = 180x276 ]
-check "the window manager is told: close, but no minimise or maximise" close_without_min_max "$win"
+await_demo_window
+check_window_basics
 check "the window is centred on the work area with its frame, as soon as it appears" centred_on_work_area DEMO
-icon_sizes=$(xprop -len 100000000 -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 \n' | awk '{print $1}' | sort -n | xargs)
-check "the window carries the program's icon (sizes: $icon_sizes)" [ -n "$icon_sizes" ]
+sizes=$(icon_sizes "$win")
+check "the window carries the program's icon (sizes: $sizes)" [ -n "$sizes" ]
 
-shot() { "$pixels" grab "$work/$1.png" 19 20 141 146 "$win"; }
-"$pixels" grab "$work/corner.png" 5 5 1 1 "$win"
-background=$("$pixels" colour "$work/corner.png" 0 0)
-"$frames_tool" --out "$work/frames" --background "$background" >/dev/null
-press() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-start_stop() { press 89 198; }
-ansicht() { press 89 243; }
-
-shot first
-check "the first frame equals the frame tool's frame 0, pixel for pixel" [ "$(frame_of first solid)" = 0 ]
-start_stop
-check "Start turns the prism" turning t
-shot turning
-check "a frame while turning equals one of the frame tool's solid frames" [ -n "$(frame_of turning solid)" ]
-start_stop
-check "after Stop the picture stands still" standing s
-check "on one of the frame tool's solid frames" [ -n "$(frame_of sa solid)" ]
-start_stop
-ansicht
-check "Ansicht switches to the see-through view" shows_view seethrough see-through
-ansicht
-check "Ansicht again switches back to the solid view" shows_view solidagain solid
-
-# The keyboard, as on Linux: Tab moves in tab order past a greyed Ansicht, Space and Enter
-# press the focused button.
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-start_stop # stop the turn; Start/Stop has the focus
-check "a click on Stop halts the turn" standing k0
-key Tab
-key space
-check "Space on the focused Start/Stop starts the turn, greyed Ansicht is skipped by Tab" turning k1
-key Tab
-key Return
-check "Tab reaches Ansicht while turning, and Enter presses it" shows_view k2 see-through
-key shift+Tab
-key Return
-check "Shift+Tab goes back to Stop, and Enter presses it" standing k3
-
-# Closing the window while it turns ends the program with exit code 0.
-start_stop
-key alt+F4
-check "closing the turning window ends the program" gone "$demo_pid"
-status=0
-wait "$demo_pid" 2>/dev/null || status=$?
-check "with exit code 0" [ "$status" -eq 0 ]
+# The user's scenario, as on Linux; then the window is closed while it turns.
+frames_on_window_colour
+focus() { xdotool windowfocus --sync "$win" 2>/dev/null || true; }
+user_scenario click_button grab_picture --keyboard focus
+closing_ends "$demo_pid" key alt+F4
 registry delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f
 check "the ticks come from a high-resolution waitable timer (Windows 10 1803 and later)" \
   grep -q 'CreateWaitableTimerExW(00000000,00000000,00000002,' "$work/relay.log"
@@ -196,7 +133,7 @@ check "and never from SetTimer, which ticks at the system timer's 15.6 ms granul
 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 wine "$tree/step_message.exe" >/dev/null 2>&1 &
 step_pid=$!
 pids+=($step_pid)
-step_box=$(wait_window '^step_message$')
+step_box=$(wait_for_window '^step_message$')
 box_says step_message "$work/step.txt" || true
 check "a refused step of 3 reads 3,00 with the German decimal comma" \
   grep -qxF '3,00 für "Step" ist nicht erlaubt!' "$work/step.txt"
@@ -209,11 +146,12 @@ for dpi in 144 192; do
   wine "$tree/prism-demo.exe" >/dev/null 2>&1 &
   dpi_pid=$!
   pids+=($dpi_pid)
-  win=$(wait_window '^DEMO$')
+  win=$(wait_for_window '^DEMO$')
   scale() { echo $((($1 * dpi + 48) / 96)); }
-  check "at $dpi dots per inch the client area is $(scale 180) x $(scale 276)" \
-    [ "$(geometry "$win" Width)x$(geometry "$win" Height)" = "$(scale 180)x$(scale 276)" ]
-  "$pixels" grab "$work/dpi.png" "$(scale 19)" "$(scale 20)" "$(scale 141)" "$(scale 146)" "$win" || true
+  check "at $dpi dots per inch the client area is $(scale "$CLIENT_WIDTH") x $(scale "$CLIENT_HEIGHT")" \
+    [ "$(client_size "$win")" = "$(scale "$CLIENT_WIDTH")x$(scale "$CLIENT_HEIGHT")" ]
+  "$pixels" grab "$work/dpi.png" "$(scale "$PICTURE_LEFT")" "$(scale "$PICTURE_TOP")" "$(scale "$PICTURE_WIDTH")" \
+    "$(scale "$PICTURE_HEIGHT")" "$win" || true
   check "the picture at $dpi dots per inch is frame 0 scaled without blending" \
     "$pixels" scaled "$work/dpi.png" "$work/frames/solid-00.png"
   kill "$dpi_pid" 2>/dev/null || true
@@ -241,5 +179,4 @@ check "uninstalling removes the program's folder" [ ! -e "$installed" ]
 check "its Start-menu entry" [ ! -e "$menu_entry" ]
 check "and its entry under installed programs" bash -c "! wine reg query '$uninstall_key' >/dev/null 2>&1"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -6,7 +6,7 @@
 //   puppeteer-core; BROWSER: chromium (the default) or firefox.
 import { spawn, execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync, symlinkSync, readdirSync } from 'node:fs';
+import { mkdtempSync, rmSync, symlinkSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,6 +14,10 @@ import { fileURLToPath } from 'node:url';
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
 const puppeteer = createRequire(join(resolve(modules), 'node_modules', 'noop.js'))('puppeteer-core');
 const here = fileURLToPath(new URL('.', import.meta.url));
+// The window's layout (Unit1/Layout.h), as the build wrote it; each box as [left, top, width, height].
+const windowLayout = JSON.parse(readFileSync(process.env.PRISM_LAYOUT_JSON, 'utf8'));
+const boxOf = (b) => [b.left, b.top, b.width, b.height];
+const { client, storedClient, picture, button1, button2, stored_button1: storedButton1, stored_button2: storedButton2 } = windowLayout;
 
 let passes = 0;
 let failures = 0;
@@ -91,7 +95,7 @@ function instrument() {
 }
 
 // In the page: the canvas as RGBA, and the frames of one view, decoded by the browser.
-async function pageHelpers() {
+async function pageHelpers(picture) {
   window.loadFrames = async (folder, view) => {
     const frames = [];
     for (let n = 0; n < 80; n++) {
@@ -107,8 +111,8 @@ async function pageHelpers() {
   // every other pixel the frame's, opaque. -1 if none.
   window.shownFrame = (frames, background) => {
     const canvas = document.querySelector('canvas');
-    if (!canvas || canvas.width !== 141 || canvas.height !== 146) return -1;
-    const shown = canvas.getContext('2d').getImageData(0, 0, 141, 146).data;
+    if (!canvas || canvas.width !== picture.width || canvas.height !== picture.height) return -1;
+    const shown = canvas.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
     outer: for (let n = 0; n < frames.length; n++) {
       const f = frames[n];
       for (let i = 0; i < shown.length; i += 4) {
@@ -141,7 +145,7 @@ async function openPage(options = {}) {
   }
   await page.evaluateOnNewDocument(instrument);
   await page.goto(base + (options.path ?? 'index.html'));
-  await page.evaluate(pageHelpers);
+  await page.evaluate(pageHelpers, picture);
   return page;
 }
 
@@ -165,9 +169,9 @@ const layout = await page.evaluate(() => {
     buttonFace: (() => { const d = document.createElement('div'); d.style.color = 'ButtonFace'; document.body.append(d); const c = getComputedStyle(d).color; d.remove(); return c; })(),
   };
 });
-check('the client area is 180 x 276, centred in the viewport', String(layout.form) === '180,276' && layout.centre.every((d) => Math.abs(d) <= 0.5), JSON.stringify(layout));
-check('the picture is a 141 x 146 canvas at (19, 20)', String(layout.canvas) === '19,20,141,146', String(layout.canvas));
-check('Start and Ansicht are buttons at (52, 186) and (52, 231), 75 x 25', String(layout.b1) === '52,186,75,25' && String(layout.b2) === '52,231,75,25');
+check(`the client area is ${client.width} x ${client.height}, centred in the viewport`, String(layout.form) === `${client.width},${client.height}` && layout.centre.every((d) => Math.abs(d) <= 0.5), JSON.stringify(layout));
+check(`the picture is a ${picture.width} x ${picture.height} canvas at (${picture.left}, ${picture.top})`, String(layout.canvas) === String(boxOf(picture)), String(layout.canvas));
+check(`Start and Ansicht are buttons at (${button1.left}, ${button1.top}) and (${button2.left}, ${button2.top}), ${button1.width} x ${button1.height}`, String(layout.b1) === String(boxOf(button1)) && String(layout.b2) === String(boxOf(button2)));
 check('reading "Start" and a greyed "Ansicht"', String(layout.captions) === 'Start,Ansicht' && String(layout.disabled) === 'false,true');
 check('the window colour is the browser\'s ButtonFace', layout.colour === layout.buttonFace, `${layout.colour} vs ${layout.buttonFace}`);
 const background = colourOf(layout.colour);
@@ -284,7 +288,7 @@ check('Space presses it: it reads Stop', (await focused()) === 'Stop');
 await page.keyboard.press('Tab');
 check('Tab reaches Ansicht while the prism turns', (await focused()) === 'Ansicht');
 await page.keyboard.press('Enter');
-await page.evaluate(pageHelpers);
+await page.evaluate(pageHelpers, picture);
 await page.evaluate(async (f) => { window.seeThrough = await loadFrames(f, 'see-through'); }, folder);
 await page.waitForFunction((b) => shownFrame(seeThrough, b) >= 0, { timeout: 3000 }, background).catch(() => {});
 check('Enter presses Ansicht: the see-through view', (await shown('see-through')) >= 0);
@@ -304,7 +308,7 @@ for (const scale of [1.5, 2, 3]) {
   await sleep(300);
   const box = await page.evaluate(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; });
   const png = await page.screenshot({ clip: box, encoding: 'base64' });
-  const verdict = await page.evaluate(async (data, f, scale) => {
+  const verdict = await page.evaluate(async (data, f, scale, picture) => {
     const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
     const canvas = new OffscreenCanvas(image.width, image.height);
     const context = canvas.getContext('2d');
@@ -313,8 +317,8 @@ for (const scale of [1.5, 2, 3]) {
     const frame = (await loadFrames(f, 'solid'))[0];
     // Every device pixel is a pixel of the frame at, or next to, its place. At a scale
     // like 1.5 the last column and row of the shot are only partly the picture's.
-    const width = Math.floor(141 * scale);
-    const height = Math.floor(146 * scale);
+    const width = Math.floor(picture.width * scale);
+    const height = Math.floor(picture.height * scale);
     for (let y = 0; y < height; y++) {
       const sy = Math.floor(y / scale);
       for (let x = 0; x < width; x++) {
@@ -323,19 +327,19 @@ for (const scale of [1.5, 2, 3]) {
         let found = false;
         for (let dy = -1; dy <= 1 && !found; dy++) for (let dx = -1; dx <= 1 && !found; dx++) {
           const fx = sx + dx, fy = sy + dy;
-          if (fx < 0 || fy < 0 || fx >= 141 || fy >= 146) continue;
-          const j = (fy * 141 + fx) * 4;
+          if (fx < 0 || fy < 0 || fx >= picture.width || fy >= picture.height) continue;
+          const j = (fy * picture.width + fx) * 4;
           found = shot[i] === frame[j] && shot[i + 1] === frame[j + 1] && shot[i + 2] === frame[j + 2];
         }
         if (!found) return `device pixel ${x},${y} is blended or misplaced (${image.width} x ${image.height})`;
       }
     }
     return `ok ${image.width} x ${image.height}`;
-  }, png, folder, scale);
+  }, png, folder, scale, picture);
   const [shotWidth, shotHeight] = (verdict.match(/([0-9]+) x ([0-9]+)/) ?? []).slice(1).map(Number);
   const fits = (n, css) => n >= Math.floor(css * scale) && n <= Math.ceil(css * scale);
   check(`at ${scale} device pixels to the CSS pixel the picture is frame 0 in whole pixels, unblended`,
-    verdict.startsWith('ok') && fits(shotWidth, 141) && fits(shotHeight, 146), verdict);
+    verdict.startsWith('ok') && fits(shotWidth, picture.width) && fits(shotHeight, picture.height), verdict);
   await page.close();
 }
 
@@ -366,7 +370,7 @@ const stored = await page.evaluate(() => {
   const [b1, b2] = document.querySelectorAll('.form button');
   return { form: [form.width, form.height], b1: place(b1), b2: place(b2), canvas: place(document.querySelector('canvas')) };
 });
-check('then the stored layout: 661 x 451, the buttons at (40, 352) and (40, 383)', String(stored.form) === '661,451' && String(stored.b1) === '40,352,75,25' && String(stored.b2) === '40,383,75,25', JSON.stringify(stored));
+check(`then the stored layout: ${storedClient.width} x ${storedClient.height}, the buttons at (${storedButton1.left}, ${storedButton1.top}) and (${storedButton2.left}, ${storedButton2.top})`, String(stored.form) === `${storedClient.width},${storedClient.height}` && String(stored.b1) === String(boxOf(storedButton1)) && String(stored.b2) === String(boxOf(storedButton2)), JSON.stringify(stored));
 check('and no picture', stored.canvas[2] === 0 && stored.canvas[3] === 0);
 await page.close();
 }
