@@ -42,9 +42,17 @@ EM_JS(void, js_createCanvas, (const char *form, const char *id), {
     description.id = canvas.id + '-description';
     description.hidden = true;
     canvas.setAttribute('aria-describedby', description.id);
+    // What a screen reader is to say when the picture changes, for it never has the focus:
+    // a polite live region, out of sight but not hidden from assistive technology.
+    const news = document.createElement('div');
+    news.id = canvas.id + '-news';
+    news.setAttribute('aria-live', 'polite');
+    Object.assign(news.style, {position: 'absolute', width: '1px', height: '1px', overflow: 'hidden',
+        clipPath: 'inset(50%)', whiteSpace: 'nowrap', left: '0', top: '0'});
     const parent = document.getElementById(UTF8ToString(form));
     parent.appendChild(canvas);
     parent.appendChild(description);
+    parent.appendChild(news);
 });
 EM_JS(void, js_paintCanvas, (const char *id, const unsigned char *rgba, int width, int height), {
     const canvas = document.getElementById(UTF8ToString(id));
@@ -57,13 +65,14 @@ EM_JS(void, js_paintCanvas, (const char *id, const unsigned char *rgba, int widt
         canvas.getContext('2d').putImageData(pixels, 0, 0);
     }
 });
-EM_JS(void, js_setAccessibleText, (const char *id, const char *name, const char *description), {
+EM_JS(void, js_setAccessibleText, (const char *id, const char *name, const char *description, const char *said), {
     const canvas = document.getElementById(UTF8ToString(id));
     canvas.setAttribute('aria-label', UTF8ToString(name));
     document.getElementById(canvas.id + '-description').textContent = UTF8ToString(description);
+    document.getElementById(canvas.id + '-news').textContent = UTF8ToString(said);
 });
 EM_JS(void, js_removeControl, (const char *id), {
-    for (const suffix of ["", "-description"]) {
+    for (const suffix of ["", "-description", "-news"]) {
         const element = document.getElementById(UTF8ToString(id) + suffix);
         if (element)
             element.remove();
@@ -164,8 +173,11 @@ void TImage::nativeRepaint()
     m_native->frame = emscripten_request_animation_frame(paintImage, this);
 }
 
-void TImage::nativeAccessibleTextChanged(bool, bool)
+void TImage::nativeAccessibleTextChanged(bool nameChanged, bool)
 {
-    // The browser tells screen readers of a changed label or description itself.
-    js_setAccessibleText(m_native->id.c_str(), AccessibleName().c_str(), AccessibleDescription().c_str());
+    // The browser tells screen readers of a changed label or description itself; the live
+    // region has them say the name, or the description when only that changed.
+    const std::string &said = nameChanged ? AccessibleName() : AccessibleDescription();
+    js_setAccessibleText(m_native->id.c_str(), AccessibleName().c_str(), AccessibleDescription().c_str(),
+                         said.c_str());
 }

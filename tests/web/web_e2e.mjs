@@ -202,6 +202,18 @@ for (let i = 0; i < 60; i++) { seen.push(await shown()); await sleep(10); }
 check('Start turns the prism, and every frame seen is one of the frame tool\'s solid frames', seen.every((n) => n >= 0) && new Set(seen).size > 5, seen.join(' '));
 [role, name] = await a11y();
 check('the picture now says that the prism turns', name === 'Drehendes Prisma in Flächenansicht', name);
+const news = await page.evaluate(() => document.querySelector('[aria-live="polite"]')?.textContent);
+check('and a polite live region has a screen reader say so', news === 'Drehendes Prisma in Flächenansicht', news);
+if (chromium) { // the accessibility tree, through the DevTools protocol
+  const session = await page.createCDPSession();
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  const live = nodes.find((n) => (n.properties ?? []).some((p) => p.name === 'live' && p.value?.value === 'polite'));
+  const below = (node) => (node?.childIds ?? []).map((id) => nodes.find((n) => n.nodeId === id)).filter(Boolean)
+    .flatMap((n) => [n, ...below(n)]);
+  check('the browser\'s accessibility tree has the live region with the news',
+    below(live).some((n) => n.name?.value === 'Drehendes Prisma in Flächenansicht'), JSON.stringify(live));
+  await session.detach();
+}
 await sleep(2000);
 const timing = await page.evaluate(() => {
   const ticks = prismTest.ticks.slice(5); // the first, while the page settles, are left out
