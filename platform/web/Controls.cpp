@@ -102,6 +102,11 @@ void TButton::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
+const std::string &buttonElement(const TButton &button)
+{
+    return button.native().id;
+}
+
 void TButton::nativeBoundsChanged()
 {
     js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
@@ -152,6 +157,11 @@ void TImage::NativeDeleter::operator()(Native *native) const
         emscripten_cancel_animation_frame(native->frame);
     js_removeControl(native->id.c_str());
     delete native;
+}
+
+const std::string &imageElement(const TImage &image)
+{
+    return image.native().id;
 }
 
 void TImage::nativeBoundsChanged()
