@@ -5,14 +5,14 @@
 //   SITE: the built site; TEST_SITE: the test pages; MODULES: where npm ci installed
 //   puppeteer-core; BROWSER: chromium (the default) or firefox.
 import { spawn, execFileSync } from 'node:child_process';
-import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync, symlinkSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { webDriver } from './ready.mjs';
 
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
-const puppeteer = createRequire(join(resolve(modules), 'node_modules', 'noop.js'))('puppeteer-core');
+const puppeteer = webDriver(modules, [site, join(testSite, 'step-message.html')]);
 const here = fileURLToPath(new URL('.', import.meta.url));
 
 let passes = 0;
@@ -161,6 +161,7 @@ const layout = await page.evaluate(() => {
     form: [form.width, form.height], centre: [form.left + form.width / 2 - innerWidth / 2, form.top + form.height / 2 - innerHeight / 2],
     canvas: place(document.querySelector('canvas')), b1: place(b1), b2: place(b2),
     captions: [b1.textContent, b2.textContent], disabled: [b1.disabled, b2.disabled],
+    fonts: [b1, b2].map((b) => getComputedStyle(b).fontSize),
     colour: getComputedStyle(document.querySelector('.form')).backgroundColor,
     buttonFace: (() => { const d = document.createElement('div'); d.style.color = 'ButtonFace'; document.body.append(d); const c = getComputedStyle(d).color; d.remove(); return c; })(),
   };
@@ -169,6 +170,8 @@ check('the client area is 180 x 276, centred in the viewport', String(layout.for
 check('the picture is a 141 x 146 canvas at (19, 20)', String(layout.canvas) === '19,20,141,146', String(layout.canvas));
 check('Start and Ansicht are buttons at (52, 186) and (52, 231), 75 x 25', String(layout.b1) === '52,186,75,25' && String(layout.b2) === '52,231,75,25');
 check('reading "Start" and a greyed "Ansicht"', String(layout.captions) === 'Start,Ansicht' && String(layout.disabled) === 'false,true');
+// The form's font is 11 pixels high; a button keeps the browser's own font unless it inherits.
+check('the captions are 11 CSS pixels high, the form\'s font', String(layout.fonts) === '11px,11px', String(layout.fonts));
 check('the window colour is the browser\'s ButtonFace', layout.colour === layout.buttonFace, `${layout.colour} vs ${layout.buttonFace}`);
 const background = colourOf(layout.colour);
 const folder = framesFor(hex(background));
