@@ -51,3 +51,61 @@ target_link_libraries(tick_loop PRIVATE prism_core)
 # The WebAssembly inside the script: the Node.js of some machines would fetch() a file path.
 target_link_options(tick_loop PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1)
 set_target_properties(tick_loop PROPERTIES SUFFIX .js)
+
+# The contract's suite and the main window's tests on the web side, each a page in
+# test-site/ (contract_web.html, unit1_web.html, model_web.html) that tests/web/run_suite.mjs
+# opens in a browser. A test waits by letting the browser's event loop run, which needs
+# Asyncify; Asyncify does not work with WebAssembly's own exceptions in every emscripten of
+# ours, so the suite, GoogleTest and a copy of the libraries they test use emscripten's
+# JavaScript-based exceptions instead. Everything defined from here on is built that way.
+get_directory_property(SUITE_COMPILE_OPTIONS COMPILE_OPTIONS)
+list(TRANSFORM SUITE_COMPILE_OPTIONS REPLACE "^-fwasm-exceptions$" "-fexceptions")
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "${SUITE_COMPILE_OPTIONS}")
+get_directory_property(SUITE_LINK_OPTIONS LINK_OPTIONS)
+list(TRANSFORM SUITE_LINK_OPTIONS REPLACE "^-fwasm-exceptions$" "-fexceptions")
+set_directory_properties(PROPERTIES LINK_OPTIONS "${SUITE_LINK_OPTIONS}")
+
+# Debian's GoogleTest sources, built here for WebAssembly: static, and without threads.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+get_target_property(CORE_SOURCES prism_core SOURCES)
+get_target_property(PLATFORM_SOURCES prism_platform_web SOURCES)
+add_library(prism_suite_web STATIC ${CORE_SOURCES} ${PLATFORM_SOURCES} ${UNIT1_SOURCES})
+target_include_directories(prism_suite_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+# The page runs the suite and the browser stays open; the list of cases is read under
+# Node.js (the emscripten toolchain's emulator) and written beside the page, one case a line.
+# The runtime's heap grows for the model's reference frames.
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 NODE_JS)
+file(READ app/web/index.html PROGRAM_PAGE)
+foreach(suite contract unit1 model)
+  set(target ${suite}_web)
+  if(suite STREQUAL contract)
+    set(source tests/contract/contract_test.cpp)
+  else()
+    set(source tests/${suite}_test.cpp)
+  endif()
+  add_executable(${target} ${source} tests/side/web.cpp tests/side/main.cpp)
+  target_include_directories(${target} PRIVATE tests)
+  target_link_libraries(${target} PRIVATE prism_suite_web gtest)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web,node -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
+  set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TEST_SITE})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEMULATOR=${NODE_JS} -DSUITE=$<TARGET_FILE:${target}>
+            -DOUTPUT=${TEST_SITE}/${target}.cases -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/list_cases.cmake
+    VERBATIM)
+  # The program's own page, running the suite. The page's address may carry GoogleTest's
+  # options and environment variables for the program: ?arg=--gtest_filter=...&env=NAME=value.
+  string(REPLACE "<script src=\"prism-demo.js\"></script>" "<script>
+const query = new URLSearchParams(location.search);
+var Module = {arguments: query.getAll('arg'), preRun: [() => {
+  for (const setting of query.getAll('env')) ENV[setting.split('=')[0]] = setting.slice(setting.indexOf('=') + 1);
+}]};
+</script>
+<script src=\"${target}.js\"></script>" SUITE_PAGE "${PROGRAM_PAGE}")
+  file(WRITE ${TEST_SITE}/${target}.html "${SUITE_PAGE}")
+endforeach()

@@ -111,6 +111,11 @@ void TButton::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
+const std::string &buttonElement(const TButton &button)
+{
+    return button.native().id;
+}
+
 void TButton::nativeBoundsChanged()
 {
     js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
@@ -163,6 +168,11 @@ void TImage::NativeDeleter::operator()(Native *native) const
     delete native;
 }
 
+const std::string &imageElement(const TImage &image)
+{
+    return image.native().id;
+}
+
 void TImage::nativeBoundsChanged()
 {
     js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
@@ -178,6 +188,5 @@ void TImage::nativeAccessibleTextChanged(bool nameChanged, bool)
     // The browser tells screen readers of a changed label or description itself; the live
     // region has them say the name, or the description when only that changed.
     const std::string &said = nameChanged ? AccessibleName() : AccessibleDescription();
-    js_setAccessibleText(m_native->id.c_str(), AccessibleName().c_str(), AccessibleDescription().c_str(),
-                         said.c_str());
+    js_setAccessibleText(m_native->id.c_str(), AccessibleName().c_str(), AccessibleDescription().c_str(), said.c_str());
 }

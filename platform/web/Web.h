@@ -6,11 +6,15 @@
 
 #include <string>
 
+class TButton;
 class TForm;
+class TImage;
 
 // A fresh element id for a new element: "prism-N".
 std::string nextElementId();
-// The element of a form, into which its controls go.
+// The element of a form, into which its controls go; and the elements of its controls.
 const std::string &formElement(const TForm &form);
+const std::string &buttonElement(const TButton &button);
+const std::string &imageElement(const TImage &image);
 // The form's colour as CSS, the background behind the controls and the picture's key.
 std::string formCss(const TForm &form);

@@ -5,14 +5,14 @@
 //   SITE: the built site; TEST_SITE: the test pages; MODULES: where npm ci installed
 //   puppeteer-core; BROWSER: chromium (the default) or firefox.
 import { spawn, execFileSync } from 'node:child_process';
-import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync, symlinkSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { webDriver } from './ready.mjs';
 
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
-const puppeteer = createRequire(join(resolve(modules), 'node_modules', 'noop.js'))('puppeteer-core');
+const puppeteer = webDriver(modules, [site, join(testSite, 'step-message.html')]);
 const here = fileURLToPath(new URL('.', import.meta.url));
 // The window's layout (Unit1/Layout.h), as the build wrote it; each box as [left, top, width, height].
 const windowLayout = JSON.parse(readFileSync(process.env.PRISM_LAYOUT_JSON, 'utf8'));
@@ -165,6 +165,7 @@ const layout = await page.evaluate(() => {
     form: [form.width, form.height], centre: [form.left + form.width / 2 - innerWidth / 2, form.top + form.height / 2 - innerHeight / 2],
     canvas: place(document.querySelector('canvas')), b1: place(b1), b2: place(b2),
     captions: [b1.textContent, b2.textContent], disabled: [b1.disabled, b2.disabled],
+    fonts: [b1, b2].map((b) => getComputedStyle(b).fontSize),
     colour: getComputedStyle(document.querySelector('.form')).backgroundColor,
     buttonFace: (() => { const d = document.createElement('div'); d.style.color = 'ButtonFace'; document.body.append(d); const c = getComputedStyle(d).color; d.remove(); return c; })(),
   };
@@ -173,6 +174,8 @@ check(`the client area is ${client.width} x ${client.height}, centred in the vie
 check(`the picture is a ${picture.width} x ${picture.height} canvas at (${picture.left}, ${picture.top})`, String(layout.canvas) === String(boxOf(picture)), String(layout.canvas));
 check(`Start and Ansicht are buttons at (${button1.left}, ${button1.top}) and (${button2.left}, ${button2.top}), ${button1.width} x ${button1.height}`, String(layout.b1) === String(boxOf(button1)) && String(layout.b2) === String(boxOf(button2)));
 check('reading "Start" and a greyed "Ansicht"', String(layout.captions) === 'Start,Ansicht' && String(layout.disabled) === 'false,true');
+// The form's font is 11 pixels high; a button keeps the browser's own font unless it inherits.
+check('the captions are 11 CSS pixels high, the form\'s font', String(layout.fonts) === '11px,11px', String(layout.fonts));
 check('the window colour is the browser\'s ButtonFace', layout.colour === layout.buttonFace, `${layout.colour} vs ${layout.buttonFace}`);
 const background = colourOf(layout.colour);
 const folder = framesFor(hex(background));

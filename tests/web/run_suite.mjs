@@ -1,0 +1,108 @@
+// Runs the web side's test programs, each a page of the test site, in headless Chromium
+// through puppeteer-core, and hands each case's result to ctest: a file per case in RESULTS,
+// "passed", "failed" or "skipped" on its first line and GoogleTest's message after it. The
+// programs report on the page's console, one line a case (tests/side/web.cpp). A case that a
+// program never finished (it hung or crashed) fails with what was last seen.
+// Usage: node run_suite.mjs SITE TEST_SITE MODULES RESULTS SUITE...
+//   SITE: the built site (its style and icons); TEST_SITE: the test pages, with each
+//   program's list of cases (SUITE_web.cases); MODULES: where npm ci installed
+//   puppeteer-core; SUITE: contract, unit1, model.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { webDriver } from './ready.mjs';
+
+const [site, testSite, modules, results, ...suites] = process.argv.slice(2);
+const here = fileURLToPath(new URL('.', import.meta.url));
+const puppeteer = webDriver(modules, [site, ...suites.map((suite) => join(testSite, `${suite}_web.cases`))]);
+
+// The model's random sequences, fewer than elsewhere: each repaint waits for the browser's
+// next animation frame, sixty a second, and 60 sequences take about 20 s.
+const query = { model: '?env=PRISM_MODEL_SEQUENCES=60' };
+// A program that has not finished in this time is taken to hang; the slowest takes a few
+// seconds on a quiet machine.
+const SuiteTimeout = 150_000;
+
+const fileOf = (name) => join(results, name.replaceAll('/', '~'));
+rmSync(results, { recursive: true, force: true });
+mkdirSync(results, { recursive: true });
+
+// One folder served: the site and the test pages, as the site would hold them.
+const root = mkdtempSync(join(tmpdir(), 'prism-web-suite-'));
+for (const folder of [site, testSite])
+  for (const name of readdirSync(folder)) symlinkSync(resolve(folder, name), join(root, name));
+const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'serve-web.mjs'), root]);
+process.on('exit', () => {
+  server.kill();
+  rmSync(root, { recursive: true, force: true });
+});
+const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
+
+const browser = await puppeteer.launch({
+  browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
+  // The machine's closed network: Chromium asks no service of Google's.
+  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
+});
+
+let passed = 0;
+let failed = 0;
+let skipped = 0;
+let broken = false;
+for (const suite of suites) {
+  const cases = readFileSync(join(testSite, `${suite}_web.cases`), 'utf8').split('\n').filter(Boolean);
+  const seen = new Map();
+  const started = Date.now();
+  let running = null;
+  let trouble = '';
+  const page = await browser.newPage();
+  const ended = new Promise((done) => {
+    page.on('console', (message) => {
+      const text = message.text();
+      const report = text.match(/^\[prism-web\] (\{.*\})$/);
+      if (!report) {
+        console.log(text);
+        return;
+      }
+      const line = JSON.parse(report[1]);
+      if (line.start !== undefined) running = line.start;
+      if (line.case !== undefined) {
+        seen.set(line.case, line);
+        running = null;
+      }
+      if (line.end !== undefined) done();
+    });
+    page.on('pageerror', (error) => {
+      trouble = `the page failed: ${error.message}`;
+      done();
+    });
+    setTimeout(() => {
+      trouble = `the program did not finish within ${SuiteTimeout / 1000} s`;
+      done();
+    }, SuiteTimeout);
+  });
+  await page.goto(`${base}${suite}_web.html${query[suite] ?? ''}`);
+  await ended;
+  await page.close();
+  console.log(`${suite}_web: ${((Date.now() - started) / 1000).toFixed(1)} s in Chromium`);
+  for (const name of cases) {
+    const line = seen.get(name);
+    if (line) {
+      writeFileSync(fileOf(name), `${line.result}\n${line.message}`);
+      ({ passed: () => ++passed, failed: () => ++failed, skipped: () => ++skipped })[line.result]();
+    } else {
+      const why = name === running ? `${trouble} while running this case` : `${trouble || 'the program ended'} before this case ran`;
+      writeFileSync(fileOf(name), `failed\n${why}\n`);
+      ++failed;
+      broken = true;
+    }
+  }
+}
+await browser.close();
+console.log(`${passed} passed, ${failed} failed, ${skipped} skipped`);
+// A failed case fails its own ctest entry; this one fails only when a program could not run
+// to its end, so that the entries still say which cases it reached.
+if (broken) console.log('a test program did not run to its end; the cases it did not finish say where it stopped');
+process.exit(0);
