@@ -38,6 +38,10 @@ EM_JS(void, js_createCanvas, (const char *form, const char *id), {
     canvas.width = 0;
     canvas.height = 0;
     canvas.setAttribute('role', 'img');
+    // The bitmap unscaled at the control's top-left corner, one pixel to a CSS pixel; where
+    // the control is larger, the form shows through.
+    canvas.style.objectFit = 'none';
+    canvas.style.objectPosition = '0 0';
     const description = document.createElement('span');
     description.id = canvas.id + '-description';
     description.hidden = true;
