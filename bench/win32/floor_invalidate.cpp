@@ -35,8 +35,8 @@ int main()
     c.hInstance = GetModuleHandleW(nullptr);
     c.lpszClassName = L"Floor";
     RegisterClassW(&c);
-    HWND window = CreateWindowW(L"Floor", L"floor-invalidate", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 320, nullptr,
-                                nullptr, c.hInstance, nullptr);
+    HWND window = CreateWindowW(L"Floor", L"floor-invalidate", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 320,
+                                nullptr, nullptr, c.hInstance, nullptr);
     SetTimer(window, 1, 20, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)

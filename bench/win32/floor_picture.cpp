@@ -79,9 +79,9 @@ int main()
     RECT frame{0, 0, 180, 276};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
     AdjustWindowRect(&frame, style, FALSE);
-    HWND window = CreateWindowW(L"FloorPicture", L"floor-picture", style | WS_VISIBLE, 100, 100,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, c.hInstance,
-                                nullptr);
+    HWND window
+        = CreateWindowW(L"FloorPicture", L"floor-picture", style | WS_VISIBLE, 100, 100, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr, c.hInstance, nullptr);
     start = CreateWindowW(L"BUTTON", L"Start", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 52, 186, 75, 25,
                           window, reinterpret_cast<HMENU>(INT_PTR(StartId)), c.hInstance, nullptr);
     view = CreateWindowW(L"BUTTON", L"Ansicht", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 52,
