@@ -11,7 +11,8 @@
 #   --seconds S    the interval counted (4)
 #   --busy         both cores run a busy loop meanwhile
 #   --keep DIR     keeps each program's callgrind dump there, for callgrind_annotate
-#   --check RATIO  fails unless prism-demo's count is at most RATIO times floor-picture's
+#   --check RATIO  fails unless prism-demo's count around the drawing of the frame is at most
+#                  RATIO times floor-picture's (which draws nothing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=4 busy=no keep='' check=''
@@ -61,16 +62,17 @@ describe() {
   esac
 }
 
-# tally FUNCTION DUMP: prints "INSTRUCTIONS CALLS" of a callgrind dump: its totals line is
-# every instruction counted, and each call of the function appears as a "calls=" line after
-# a "cfn=" line that names it.
+# tally FUNCTION DUMP: prints "INSTRUCTIONS CALLS DRAWING" of a callgrind dump: its totals
+# line is every instruction counted; each call of the function appears as a "calls=" line
+# after a "cfn=" line that names it; and the line after each call of the core's renderTick,
+# the drawing of a frame, holds the instructions that call took, its callees' included.
 tally() {
   awk -v fn="$1" '
     /^totals:/ {total = $2}
-    /^cfn=/ {counting = index($0, fn) > 0; next}
-    /^calls=/ && counting {split($1, c, "="); calls += c[2]}
-    /^calls=/ {counting = 0}
-    END {print total + 0, calls + 0}' "$2"
+    /^cfn=/ {counting = index($0, fn) > 0; drawing = index($0, "renderTick(") > 0; next}
+    /^calls=/ {if (counting) {split($1, c, "="); calls += c[2]}; called = drawing; counting = drawing = 0; next}
+    called {draw += $2; called = 0}
+    END {printf "%d %d %d\n", total, calls, draw}' "$2"
 }
 
 # count PROGRAM: prints "INSTRUCTIONS TICKS" for SECONDS of turning.
@@ -120,29 +122,34 @@ count() {
   fi
 }
 
-declare -A perTick
+declare -A perTick around
 for program in "${programs[@]}"; do
   describe "$program" >/dev/null || {
     echo "unknown program $program" >&2
     exit 2
   }
-  read -r total ticks <<<"$(count "$program")"
+  read -r total ticks drawing <<<"$(count "$program")"
   if [ "$ticks" -lt 10 ]; then
     echo "$program: only $ticks ticks counted" >&2
     exit 1
   fi
   perTick[$program]=$((total / ticks))
-  printf '%-14s %9d instructions a tick (%d ticks, %d instructions)\n' "$program" "${perTick[$program]}" "$ticks" "$total"
+  # What a tick costs around the drawing of the frame: the timer, the repaint, the copy to
+  # the screen, events. The drawing itself has its benchmark in bench_tick.
+  around[$program]=$(((total - drawing) / ticks))
+  printf '%-14s %9d instructions a tick, %9d of them around the drawing (%d ticks counted)\n' "$program" \
+    "${perTick[$program]}" "${around[$program]}" "$ticks"
 done
-ratio() { awk -v a="${perTick[$1]}" -v b="${perTick[$2]}" 'BEGIN {printf "%.3f", a / b}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 for base in qpainter-peer floor-picture; do
   [ -n "${perTick[prism-demo]:-}" ] && [ -n "${perTick[$base]:-}" ] &&
-    echo "prism-demo / $base: $(ratio prism-demo "$base")"
+    echo "prism-demo / $base: $(ratio "${perTick[prism-demo]}" "${perTick[$base]}") in all," \
+      "$(ratio "${around[prism-demo]}" "${around[$base]}") around the drawing"
 done
 if [ -n "$check" ]; then
-  r=$(ratio prism-demo floor-picture)
+  r=$(ratio "${around[prism-demo]}" "${around[floor-picture]}")
   if awk -v r="$r" -v bound="$check" 'BEGIN {exit !(r > bound)}'; then
-    echo "FAILED: prism-demo executes $r times the instructions of floor-picture a tick, more than $check" >&2
+    echo "FAILED: around the drawing, prism-demo executes $r times the instructions a tick of floor-picture, more than $check" >&2
     exit 1
   fi
   echo "within $check"

@@ -19,6 +19,8 @@ source "$root/scripts/x11-session.sh"
 start_x11_session "$work" icewm
 export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+# The window colour that the frames below are drawn on, whatever a test left in the prefix.
+wine reg add 'HKCU\Control Panel\Colors' /v ButtonFace /d '240 240 240' /f >/dev/null 2>&1
 wineserver --wait 2>/dev/null || true
 
 echo "sizes:"
@@ -63,7 +65,6 @@ xdotool mousemove --window "$win" 89 198 click 1
 sleep 0.5
 wineserver -k 2>/dev/null || true
 wineserver --wait 2>/dev/null || true
-wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
 # Wine's timestamps are milliseconds. Only the program's own calls count (its code is loaded
 # at 0x140000000; the buttons' calls come from comctl32), and the first is the first frame's,
 # at start-up.
@@ -78,11 +79,15 @@ grep -i 'Call user32.InvalidateRect(.*ret=14' "$work/relay.log" | awk -F: '{prin
 # wineserver, which carries much of Wine's work (messages, timers, window state); the X
 # server's is given apart.
 wineserver -p 2>/dev/null || true # one wineserver for every run, started once
-wineserver_pid=$(pgrep -n -x wineserver)
+wineserver_pid=$(pgrep -n "^wineserver")
 xserver_pid=${X11_SESSION_PIDS[0]}
 measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a tick, over SECONDS of ticking
-  wine "$1" >/dev/null 2>&1 &
-  local win pid p0 w0 x0 p1 w1 x1
+  # The ticks are counted, not assumed: on a busy machine some come late or not at all. Each
+  # tick of the program and of the floors calls InvalidateRect once from the program's own
+  # code, which Wine's relay log shows (and only that function is relayed).
+  local log=$work/relay-$RANDOM.log
+  WINEDEBUG=+relay wine "$1" >/dev/null 2>"$log" &
+  local win pid p0 w0 x0 t0 p1 w1 x1 t1
   win=$(wait_for_window "$2")
   pid=$(pid_of "$(basename "$1")")
   sleep 1
@@ -91,9 +96,11 @@ measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a
   # the X server where it is, a thousand times a second, which is Wine's cost, not ours.
   xdotool mousemove 1000 10
   sleep 0.5
+  t0=$(grep -c 'Call user32.InvalidateRect(.*ret=14' "$log" || true)
   p0=$(cpu_ns "$pid") w0=$(cpu_ns "$wineserver_pid") x0=$(cpu_ns "$xserver_pid")
   sleep "$seconds"
   p1=$(cpu_ns "$pid") w1=$(cpu_ns "$wineserver_pid") x1=$(cpu_ns "$xserver_pid")
+  t1=$(grep -c 'Call user32.InvalidateRect(.*ret=14' "$log" || true)
   if [ "$2" = '^DEMO$' ] && [ ! -s "$work/wakeups" ]; then
     xdotool mousemove --window "$win" 89 198 click 1
     xdotool mousemove 1000 10
@@ -106,8 +113,9 @@ measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a
   fi
   kill "$pid" 2>/dev/null || true
   wait_gone "$pid"
-  awk -v p=$((p1 - p0)) -v w=$((w1 - w0)) -v x=$((x1 - x0)) -v s="$seconds" \
-    'BEGIN {t = s * 50 * 1000; printf "%.1f %.1f %.1f\n", p / t, w / t, x / t}'
+  rm -f "$log"
+  awk -v p=$((p1 - p0)) -v w=$((w1 - w0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) \
+    'BEGIN {t *= 1000; printf "%.1f %.1f %.1f\n", p / t, w / t, x / t}'
 }
 wait_gone() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done; }
 names=(prism-demo floor-picture floor-invalidate)
@@ -123,7 +131,7 @@ stats() {
     function at(q) {return v[int(q * (NR - 1) + 0.5) + 1]}
     END {printf "median %.3f, quartiles %.3f - %.3f", (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2, at(0.25), at(0.75)}'
 }
-echo "CPU per tick, $rounds alternating rounds of $seconds s (ticks every 20 ms):"
+echo "CPU per tick, $rounds alternating rounds of $seconds s (the ticks counted):"
 for i in 0 1 2; do
   echo "  ${names[$i]}: process $(cut -d' ' -f1 "$work/cpu-$i" | stats) us; wineserver $(cut -d' ' -f2 "$work/cpu-$i" | stats) us; X server $(cut -d' ' -f3 "$work/cpu-$i" | stats) us"
 done
@@ -131,3 +139,4 @@ for i in 1 2; do
   echo "  prism-demo / ${names[$i]}, process and wineserver: $(paste -d' ' "$work/cpu-0" "$work/cpu-$i" | awk '{print ($1 + $2) / ($4 + $5)}' | stats)"
 done
 echo "wakeups standing still: $(cat "$work/wakeups") per second (every thread of the process)"
+wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1

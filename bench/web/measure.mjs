@@ -67,13 +67,17 @@ if (firsts.length) {
   console.log(`navigation to first frame: median ${median(firsts).toFixed(1)} ms, largest ${firsts[firsts.length - 1].toFixed(1)} ms (${firsts.length} runs)`);
 }
 
-// A page turning: loaded, "Start" pressed (the first button of the form), settled.
+// A page turning: loaded, "Start" pressed (the first button of the form; the bare canvas
+// has none and turns from the start), settled.
 async function turning(path) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(countFrames);
   await page.goto(base + path);
-  await sleep(1000);
-  await page.click('.form button');
+  if (path !== 'floor-canvas.html') {
+    await page.waitForSelector('.form button');
+    await sleep(1000);
+    await page.click('.form button');
+  }
   await sleep(500);
   return page;
 }
