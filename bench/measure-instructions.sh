@@ -35,22 +35,8 @@ programs=("$@")
 [ -z "$check" ] || [[ " ${programs[*]} " == *" prism-demo "*" floor-picture "* ]] ||
   programs=(prism-demo floor-picture)
 
-work=$(mktemp -d)
-loops=()
-cleanup() {
-  for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done
-  stop_x11_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$root/scripts/x11-session.sh"
-start_x11_session "$work"
-if [ $busy = yes ]; then
-  for _ in 1 2; do
-    sh -c 'while :; do :; done' &
-    loops+=($!)
-  done
-fi
+source "$root/bench/measure-common.sh"
+start_measuring $busy
 
 # Each program: its executable, its window's title, and the function that each tick calls once.
 describe() {

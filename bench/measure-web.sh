@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Figures of the web page: the size of the site, raw and compressed; a tick's rendering as
 # WebAssembly (under Node.js) against the native build; and, in headless Chromium, the time
-# from navigation to the first frame and the page's CPU per tick against a page that only
-# repaints the same canvas every 20 ms (the floor).
+# from navigation to the first frame, the page's main-thread time per frame against two
+# floors in alternating runs, and where a frame's main-thread time goes (bench/web/measure.mjs).
 # Usage: bench/measure-web.sh [BUILD_WEB] [RUNS] [PAIRS] [SECONDS]   (after scripts/build-web.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

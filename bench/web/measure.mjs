@@ -120,18 +120,22 @@ if (Number(pairs) > 0) {
     console.log(`program / ${floor}: median ${median(v).toFixed(3)}, quartiles ${quartiles(v).map((x) => x.toFixed(3)).join(' - ')} (${v.length} alternating runs of ${seconds} s, at least ${framesSeen} frames each)`);
 }
 
-// Where a frame's main-thread time goes: a trace of the renderer's main thread, its
-// top-level tasks' children summed by name, per frame.
+// Where a frame's main-thread time goes: a trace of the renderer's main thread, its events
+// summed by name, per frame painted.
 async function breakdown(path) {
   const page = await turning(path);
-  const f0 = await page.evaluate(() => window.frames_);
   await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
   await sleep(Number(seconds) * 1000);
-  const trace = JSON.parse(await page.tracing.stop());
-  const frames = (await page.evaluate(() => window.frames_)) - f0;
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
   await page.close();
   const events = trace.traceEvents;
-  const main = events.find((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+  // The page's renderer is the one whose main thread was busiest: the browser has others.
+  const busy = new Map();
+  for (const e of events) if (e.ph === 'X' && e.dur) busy.set(`${e.pid}:${e.tid}`, (busy.get(`${e.pid}:${e.tid}`) ?? 0) + e.dur);
+  const mains = events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+  const main = mains.reduce((a, b) => ((busy.get(`${b.pid}:${b.tid}`) ?? 0) > (busy.get(`${a.pid}:${a.tid}`) ?? 0) ? b : a));
+  // Every frame, the program's and the floors', is painted in one animation frame.
+  const frames = events.filter((e) => e.name === 'FireAnimationFrame' && e.pid === main.pid && e.tid === main.tid).length;
   const sums = new Map();
   for (const e of events) {
     if (e.ph !== 'X' || e.pid !== main.pid || e.tid !== main.tid || !e.dur) continue;
