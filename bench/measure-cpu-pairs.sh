@@ -29,23 +29,9 @@ done
 }
 programs=("$@")
 
-work=$(mktemp -d)
-loops=()
-cleanup() {
-  for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done
-  stop_x11_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$root/scripts/x11-session.sh"
-start_x11_session "$work"
+source "$root/bench/measure-common.sh"
+start_measuring $busy
 xserver=${X11_SESSION_PIDS[0]}
-if [ $busy = yes ]; then
-  for _ in 1 2; do
-    sh -c 'while :; do :; done' &
-    loops+=($!)
-  done
-fi
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 
@@ -79,12 +65,6 @@ for ((r = 0; r < rounds; r++)); do
   fi
 done
 
-# median and quartiles (nearest rank) of one column of numbers
-stats() {
-  sort -g | awk '{v[NR] = $1}
-    function at(q) {return v[int(q * (NR - 1) + 0.5) + 1]}
-    END {printf "median %.3f, quartiles %.3f - %.3f", (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2, at(0.25), at(0.75)}'
-}
 echo "$rounds alternating rounds of $seconds s, $([ $busy = yes ] && echo 'both cores busy' || echo 'no load of ours')"
 for i in "${!programs[@]}"; do
   echo "${programs[$i]%%:*}: CPU per tick $(cut -d' ' -f1 "$work/$i" | stats) us; the X server's $(cut -d' ' -f2 "$work/$i" | stats) us"

@@ -15,7 +15,7 @@ tree=$out/tree
 pixels=$root/build/tests/e2e_pixels
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; stop_x11_session; rm -rf "$work"' EXIT
-source "$root/scripts/x11-session.sh"
+source "$root/bench/measure-common.sh" # the X session, and the medians of the figures
 start_x11_session "$work" icewm
 export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
@@ -125,12 +125,6 @@ for ((r = 0; r < rounds; r++)); do
   ((r % 2)) && order=(2 1 0)
   for i in "${order[@]}"; do measure_cpu "$tree/${names[$i]}.exe" "${titles[$i]}" >>"$work/cpu-$i"; done
 done
-# median and quartiles (nearest rank) of one column of numbers
-stats() {
-  sort -g | awk '{v[NR] = $1}
-    function at(q) {return v[int(q * (NR - 1) + 0.5) + 1]}
-    END {printf "median %.3f, quartiles %.3f - %.3f", (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2, at(0.25), at(0.75)}'
-}
 echo "CPU per tick, $rounds alternating rounds of $seconds s (the ticks counted):"
 for i in 0 1 2; do
   echo "  ${names[$i]}: process $(cut -d' ' -f1 "$work/cpu-$i" | stats) us; wineserver $(cut -d' ' -f2 "$work/cpu-$i" | stats) us; X server $(cut -d' ' -f3 "$work/cpu-$i" | stats) us"
