@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Figures of the web page: the size of the site, raw and compressed; a tick's rendering as
 # WebAssembly (under Node.js) against the native build; and, in headless Chromium, the time
-# from navigation to the first frame and the page's CPU per tick against a page that only
-# repaints the same canvas every 20 ms (the floor).
-# Usage: bench/measure-web.sh [BUILD_WEB] [RUNS]   (after scripts/build-web.sh)
+# from navigation to the first frame, the page's main-thread time per frame against two
+# floors in alternating runs, and where a frame's main-thread time goes (bench/web/measure.mjs).
+# Usage: bench/measure-web.sh [BUILD_WEB] [RUNS] [PAIRS] [SECONDS]   (after scripts/build-web.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(cd "${1:-$root/build-web}" && pwd)
 runs=${2:-10}
+pairs=${3:-20}    # alternating runs of the program and the floors
+seconds=${4:-3}  # each run's length
 
 echo "the site:"
 total=0
@@ -24,4 +26,4 @@ echo "  native:      $("$root/build/bench/tick_loop" | tr '\n' ';' | sed 's/;$//
 echo "  WebAssembly: $(node "$out/tree/tick_loop.js" | tr '\n' ';' | sed 's/;$//')"
 
 "$root/scripts/install-web-driver.sh" "$root/build/web-test"
-node "$root/bench/web/measure.mjs" "$out/site" "$root/bench/web" "$root/build/web-test" "$runs"
+node "$root/bench/web/measure.mjs" "$out/site" "$root/bench/web" "$root/build/web-test" "$runs" "$pairs" "$seconds"

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Figures of the Windows program under Wine, in Xvfb with icewm: the sizes of the downloads,
 # the time from starting it to its first frame on the screen, the tick period, the CPU per
-# tick against a window that only repaints the same rectangle every 20 ms (the floor), and
-# the wakeups while it stands still.
-# Usage: bench/measure-windows.sh [BUILD_WINDOWS] [RUNS]   (after scripts/build-windows.sh)
+# tick against two floors (floor-picture: the least Win32 needs to show a fixed picture
+# every 20 ms beside the two buttons; floor-invalidate: a window that only repaints a
+# rectangle), and the wakeups while it stands still.
+# Usage: bench/measure-windows.sh [BUILD_WINDOWS] [RUNS] [ROUNDS] [SECONDS]   (after scripts/build-windows.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(cd "${1:-$root/build-windows}" && pwd)
-runs=${2:-10}
+runs=${2:-10}     # launches timed to the first frame
+rounds=${3:-20}   # alternating runs of the program and the floors
+seconds=${4:-3}   # the ticking measured in each
 tree=$out/tree
 pixels=$root/build/tests/e2e_pixels
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; stop_x11_session; rm -rf "$work"' EXIT
-source "$root/scripts/x11-session.sh"
+source "$root/bench/measure-common.sh" # the X session, and the medians of the figures
 start_x11_session "$work" icewm
 export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+# The window colour that the frames below are drawn on, whatever a test left in the prefix.
+wine reg add 'HKCU\Control Panel\Colors' /v ButtonFace /d '240 240 240' /f >/dev/null 2>&1
 wineserver --wait 2>/dev/null || true
 
 echo "sizes:"
@@ -25,8 +30,9 @@ done
 
 "$root/build/tools/prism-frames" --out "$work/frames" --background F0F0F0 >/dev/null
 now() { date +%s%N; }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; } # every thread, in ns
-pid_of() { for _ in $(seq 100); do pgrep -n -x "$1" && return; sleep 0.05; done; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; } # every thread, in ns
+# By the whole command line: a process name is cut at 15 characters.
+pid_of() { for _ in $(seq 100); do pgrep -n -f -- "$1" && return; sleep 0.05; done; }
 switches() { # voluntary and involuntary context switches of every thread of process $1
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'
 }
@@ -59,7 +65,6 @@ xdotool mousemove --window "$win" 89 198 click 1
 sleep 0.5
 wineserver -k 2>/dev/null || true
 wineserver --wait 2>/dev/null || true
-wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
 # Wine's timestamps are milliseconds. Only the program's own calls count (its code is loaded
 # at 0x140000000; the buttons' calls come from comctl32), and the first is the first frame's,
 # at start-up.
@@ -68,22 +73,35 @@ grep -i 'Call user32.InvalidateRect(.*ret=14' "$work/relay.log" | awk -F: '{prin
   {last = $1}
   END {printf "tick period: mean %.3f ms over %d ticks (shortest %.1f, longest %.1f ms)\n", sum / n, n, min, max}'
 
-# CPU per tick, and wakeups standing still, without any tracing.
-measure_cpu() { # measure_cpu EXE CLICK: the process's CPU over 5 s of ticking
-  wine "$1" >/dev/null 2>&1 &
-  local win pid before after
-  win=$(wait_for_window "$3")
+# CPU per tick, and wakeups standing still, without any tracing: the program and the floors
+# in alternating runs, the order reversed every round, so that the machine's changing load
+# falls on each of them alike. The CPU is that of every thread of the process and of the
+# wineserver, which carries much of Wine's work (messages, timers, window state); the X
+# server's is given apart.
+wineserver -p 2>/dev/null || true # one wineserver for every run, started once
+wineserver_pid=$(pgrep -n "^wineserver")
+xserver_pid=${X11_SESSION_PIDS[0]}
+measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a tick, over SECONDS of ticking
+  # The ticks are counted, not assumed: on a busy machine some come late or not at all. Each
+  # tick of the program and of the floors calls InvalidateRect once from the program's own
+  # code, which Wine's relay log shows (and only that function is relayed).
+  local log=$work/relay-$RANDOM.log
+  WINEDEBUG=+relay wine "$1" >/dev/null 2>"$log" &
+  local win pid p0 w0 x0 t0 p1 w1 x1 t1
+  win=$(wait_for_window "$2")
   pid=$(pid_of "$(basename "$1")")
   sleep 1
-  [ "$2" = click ] && xdotool mousemove --window "$win" 89 198 click 1
+  xdotool mousemove --window "$win" 89 198 click 1
   # The pointer away from the window: Wine's buttons follow a pointer over them by asking
   # the X server where it is, a thousand times a second, which is Wine's cost, not ours.
   xdotool mousemove 1000 10
   sleep 0.5
-  before=$(cpu_ns "$pid")
-  sleep 5
-  after=$(cpu_ns "$pid")
-  if [ "$2" = click ]; then
+  t0=$(grep -c 'Call user32.InvalidateRect(.*ret=14' "$log" || true)
+  p0=$(cpu_ns "$pid") w0=$(cpu_ns "$wineserver_pid") x0=$(cpu_ns "$xserver_pid")
+  sleep "$seconds"
+  p1=$(cpu_ns "$pid") w1=$(cpu_ns "$wineserver_pid") x1=$(cpu_ns "$xserver_pid")
+  t1=$(grep -c 'Call user32.InvalidateRect(.*ret=14' "$log" || true)
+  if [ "$2" = '^DEMO$' ] && [ ! -s "$work/wakeups" ]; then
     xdotool mousemove --window "$win" 89 198 click 1
     xdotool mousemove 1000 10
     sleep 1
@@ -91,12 +109,28 @@ measure_cpu() { # measure_cpu EXE CLICK: the process's CPU over 5 s of ticking
     s0=$(switches "$pid")
     sleep 5
     s1=$(switches "$pid")
-    echo "wakeups standing still: $(awk -v a="$s0" -v b="$s1" 'BEGIN {printf "%.1f", (b - a) / 5}') per second (every thread of the process)" >&2
+    awk -v a="$s0" -v b="$s1" 'BEGIN {printf "%.1f", (b - a) / 5}' >"$work/wakeups"
   fi
-  wineserver -k 2>/dev/null || true
-  wineserver --wait 2>/dev/null || true
-  awk -v a="$before" -v b="$after" 'BEGIN {printf "%.0f", (b - a) / 250 / 1000}'
+  kill "$pid" 2>/dev/null || true
+  wait_gone "$pid"
+  rm -f "$log"
+  awk -v p=$((p1 - p0)) -v w=$((w1 - w0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) \
+    'BEGIN {t *= 1000; printf "%.1f %.1f %.1f\n", p / t, w / t, x / t}'
 }
-program=$(measure_cpu "$tree/prism-demo.exe" click '^DEMO$')
-floor=$(measure_cpu "$tree/floor.exe" none '^floor$')
-echo "CPU per tick: $program us (the floor, a window that only repaints the rectangle: $floor us), 250 ticks in 5 s"
+wait_gone() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done; }
+names=(prism-demo floor-picture floor-invalidate)
+titles=('^DEMO$' '^floor-picture$' '^floor-invalidate$')
+for ((r = 0; r < rounds; r++)); do
+  order=(0 1 2)
+  ((r % 2)) && order=(2 1 0)
+  for i in "${order[@]}"; do measure_cpu "$tree/${names[$i]}.exe" "${titles[$i]}" >>"$work/cpu-$i"; done
+done
+echo "CPU per tick, $rounds alternating rounds of $seconds s (the ticks counted):"
+for i in 0 1 2; do
+  echo "  ${names[$i]}: process $(cut -d' ' -f1 "$work/cpu-$i" | stats) us; wineserver $(cut -d' ' -f2 "$work/cpu-$i" | stats) us; X server $(cut -d' ' -f3 "$work/cpu-$i" | stats) us"
+done
+for i in 1 2; do
+  echo "  prism-demo / ${names[$i]}, process and wineserver: $(paste -d' ' "$work/cpu-0" "$work/cpu-$i" | awk '{print ($1 + $2) / ($4 + $5)}' | stats)"
+done
+echo "wakeups standing still: $(cat "$work/wakeups") per second (every thread of the process)"
+wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1

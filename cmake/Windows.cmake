@@ -40,6 +40,8 @@ target_link_libraries(win_probe PRIVATE oleacc ole32 oleaut32 uuid)
 add_executable(step_message WIN32 tests/step_message.cpp)
 target_link_libraries(step_message PRIVATE prism_platform_win32)
 
-# For bench/measure-windows.sh: the floor of a tick's cost, a window that only invalidates
-# and repaints the picture's rectangle every 20 ms.
-add_executable(floor WIN32 bench/win32/floor.cpp)
+# For bench/measure-windows.sh, the floors of a tick's cost: a window that only invalidates
+# and repaints the picture's rectangle every 20 ms, and one that shows a fixed picture every
+# 20 ms beside the program's two buttons.
+add_executable(floor-invalidate WIN32 bench/win32/floor_invalidate.cpp)
+add_executable(floor-picture WIN32 bench/win32/floor_picture.cpp)

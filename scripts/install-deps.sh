@@ -22,6 +22,7 @@ packages=(
   wine wine64                               # the Windows program's tests
   emscripten nodejs npm ca-certificates     # the web page, its server and its tests' driver
   chromium firefox-esr                      # the web page's tests
+  valgrind                                  # instructions per tick, counted by callgrind
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
   man-db                                    # checking the manual pages

@@ -1,5 +1,6 @@
-// The floor for the Windows program's CPU per tick: a window that does nothing but
-// invalidate a rectangle of the picture's size every 20 ms and paint it with one copy.
+// The plainest floor for the Windows program's CPU per tick: a window that does nothing but
+// invalidate a rectangle of the picture's size every 20 ms and paint it with one PatBlt; it
+// shows no picture and has no buttons. floor_picture.cpp is the floor that shows one.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -34,8 +35,8 @@ int main()
     c.hInstance = GetModuleHandleW(nullptr);
     c.lpszClassName = L"Floor";
     RegisterClassW(&c);
-    HWND window = CreateWindowW(L"Floor", L"floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 320, nullptr,
-                                nullptr, c.hInstance, nullptr);
+    HWND window = CreateWindowW(L"Floor", L"floor-invalidate", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 320,
+                                nullptr, nullptr, c.hInstance, nullptr);
     SetTimer(window, 1, 20, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Where a tick's CPU time goes in the Windows program under Wine: perf samples (cpu-clock,
+# which needs no hardware counters) of the program's process and of the wineserver over
+# SECONDS of turning, in Xvfb with icewm, reported by shared object and by symbol. Wine's
+# own Unix libraries (ntdll.so, win32u.so, winex11.so) have symbols; code in Windows DLLs
+# shows as the DLL. EXE is the program (prism-demo.exe) or a floor.
+# Usage: bench/profile-windows.sh [BUILD_WINDOWS] [EXE] [SECONDS]   (after scripts/build-windows.sh)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(cd "${1:-$root/build-windows}" && pwd)
+exe=$out/tree/${2:-prism-demo.exe}
+seconds=${3:-5}
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; stop_x11_session; rm -rf "$work"' EXIT
+source "$root/scripts/x11-session.sh"
+start_x11_session "$work" icewm
+export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+wineserver -p 2>/dev/null || true
+wine "$exe" >/dev/null 2>&1 &
+win=$(wait_for_window '^(DEMO|floor-picture|floor-invalidate)$')
+pid=$(pgrep -n -f -- "$(basename "$exe")")
+sleep 1
+xdotool mousemove --window "$win" 89 198 click 1 mousemove 1000 10
+sleep 0.5
+perf record -q -e cpu-clock -F 4000 -o "$work/perf.data" -p "$pid,$(pgrep -n '^wineserver')" -- sleep "$seconds" 2>/dev/null
+ticks=$((seconds * 50))
+# Each sample stands for 0.25 ms of CPU time on one thread.
+samples=$(perf script -i "$work/perf.data" -F comm 2>/dev/null | wc -l)
+awk -v n="$samples" -v t="$ticks" 'BEGIN {printf "%d samples: %.0f us of CPU a tick, the process and the wineserver together\n", n, n * 250 / t}'
+echo "shares of the samples, by process and shared object:"
+perf report -i "$work/perf.data" --stdio --sort comm,dso 2>/dev/null | grep -E '^ +[0-9]' | head -n 25 || true
+echo "by symbol:"
+perf report -i "$work/perf.data" --stdio --sort comm,dso,symbol 2>/dev/null | grep -E '^ +[0-9]' | head -n 40 || true
