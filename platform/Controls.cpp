@@ -8,6 +8,9 @@
 #include "SystemColors.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <immintrin.h> // four or eight pixels at a time in the conversion to the screen
+#endif
 
 TComponent::TComponent(TComponent *owner) : m_owner(owner)
 {
@@ -153,6 +156,68 @@ inline std::uint32_t screenPixel(TColor c, PixelOrder order)
     return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
+#ifdef __SSE2__
+// The conversion runs over the whole picture every frame, the largest loop of a paint; where
+// the processor allows, it takes four or eight pixels at a time. Each returns how many
+// pixels it converted; the caller converts the rest one by one.
+__attribute__((target("avx2"))) std::size_t toArgbAvx2(const TColor *from, std::uint32_t *to, std::size_t count,
+                                                       TColor key, std::uint32_t keyShown)
+{
+    // Red and blue change places within each pixel; the top byte becomes opaque.
+    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                          10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i shown = _mm256_set1_epi32(static_cast<int>(keyShown));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
+        const __m256i argb = _mm256_or_si256(_mm256_shuffle_epi8(c, swap), alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i),
+                            _mm256_blendv_epi8(argb, shown, _mm256_cmpeq_epi32(c, keys)));
+    }
+    return i;
+}
+
+std::size_t toArgbSse2(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown)
+{
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i green = _mm_set1_epi32(0xFF00);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i shown = _mm_set1_epi32(static_cast<int>(keyShown));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        __m128i argb = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(c, low), 16), _mm_and_si128(c, green));
+        argb = _mm_or_si128(argb, _mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, 16), low), alpha));
+        const __m128i isKey = _mm_cmpeq_epi32(c, keys);
+        argb = _mm_or_si128(_mm_andnot_si128(isKey, argb), _mm_and_si128(isKey, shown));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), argb);
+    }
+    return i;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// The bitmap's pixels as the screen shows them, the key's in `keyShown`.
+void convert(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown,
+             PixelOrder order)
+{
+    std::size_t i = 0;
+    if (order == PixelOrder::Argb) {
+#ifdef __SSE2__
+        i = hasAvx2 ? toArgbAvx2(from, to, count, key, keyShown) : toArgbSse2(from, to, count, key, keyShown);
+#endif
+        for (; i < count; ++i)
+            to[i] = from[i] == key ? keyShown : screenPixel(from[i], PixelOrder::Argb);
+    } else {
+        for (; i < count; ++i)
+            to[i] = from[i] == key ? keyShown : screenPixel(from[i], PixelOrder::Abgr);
+    }
+}
+
 } // namespace
 
 ScreenPixels TImage::screenPixels(PixelOrder order)
@@ -170,12 +235,9 @@ ScreenPixels TImage::screenPixels(PixelOrder order)
         m_order = order;
         m_keyShown = keyShown;
         m_screen.resize(count);
-        const TColor key = transparentKey();
-        const TColor *from = b.pixels().data();
-        std::uint32_t *to = m_screen.data();
-        // Without a key, NoKey matches no $00BBGGRR pixel.
-        for (std::size_t i = 0; i < count; ++i)
-            to[i] = from[i] == key ? keyShown : screenPixel(from[i], order);
+        // Without a key, NoKey matches no $00BBGGRR pixel. The bitmap's rows have no gaps
+        // between them, nor have the screen pixels': the picture converts as one run.
+        convert(b.pixels().data(), m_screen.data(), count, transparentKey(), keyShown, order);
     }
     return {b.Width(), b.Height(), m_screen.data()};
 }

@@ -58,15 +58,34 @@ EM_JS(void, js_createCanvas, (const char *form, const char *id), {
     parent.appendChild(description);
     parent.appendChild(news);
 });
+// The canvas, its context and an ImageData over the pixels in WebAssembly's memory are kept
+// from frame to frame, so that a frame makes no garbage and its pixels are copied once, into
+// the canvas. The ImageData is made anew when the memory has grown, which replaces its
+// buffer, or when the pixels have moved or changed size. The canvas is opaque: the key
+// pixels come already in the form's colour, and the browser need not blend it.
 EM_JS(void, js_paintCanvas, (const char *id, const unsigned char *rgba, int width, int height), {
-    const canvas = document.getElementById(UTF8ToString(id));
-    if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
+    // (No ??= here: the minifier of Debian 12's emscripten does not know it.)
+    if (!Module.prismCanvases)
+        Module.prismCanvases = new Map();
+    const shown = Module.prismCanvases;
+    const name = UTF8ToString(id);
+    let c = shown.get(name);
+    if (!c) {
+        const canvas = document.getElementById(name);
+        c = { canvas, context: canvas.getContext('2d', { alpha: false }) };
+        shown.set(name, c);
+    }
+    if (c.canvas.width !== width || c.canvas.height !== height) {
+        c.canvas.width = width;
+        c.canvas.height = height;
     }
     if (width > 0 && height > 0) {
-        const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)), width, height);
-        canvas.getContext('2d').putImageData(pixels, 0, 0);
+        if (!c.pixels || c.buffer !== HEAPU8.buffer || c.at !== rgba || c.pixels.width !== width || c.pixels.height !== height) {
+            c.pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+            c.buffer = HEAPU8.buffer;
+            c.at = rgba;
+        }
+        c.context.putImageData(c.pixels, 0, 0);
     }
 });
 EM_JS(void, js_setAccessibleText, (const char *id, const char *name, const char *description, const char *said), {
@@ -76,6 +95,8 @@ EM_JS(void, js_setAccessibleText, (const char *id, const char *name, const char 
     document.getElementById(canvas.id + '-news').textContent = UTF8ToString(said);
 });
 EM_JS(void, js_removeControl, (const char *id), {
+    if (Module.prismCanvases)
+        Module.prismCanvases.delete(UTF8ToString(id));
     for (const suffix of ["", "-description", "-news"]) {
         const element = document.getElementById(UTF8ToString(id) + suffix);
         if (element)

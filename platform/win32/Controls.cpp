@@ -1,6 +1,6 @@
 // The Win32 side of the controls: a BUTTON window for each push button, and a child window of
-// our own class for the picture control, which copies the bitmap to the screen in WM_PAINT
-// through an off-screen bitmap. A change of the bitmap invalidates that child window only.
+// our own class for the picture control, which copies the picture's screen pixels to the
+// window in WM_PAINT. A change of the bitmap invalidates that child window only.
 // On screens denser than 96 dots per inch each bitmap pixel becomes a block of whole device
 // pixels: sampled, never blended. To assistive technology the picture is a graphic with a
 // name and a description (Microsoft Active Accessibility's dynamic annotation).
@@ -134,25 +134,30 @@ void registerImageClass()
     (void)registered;
 }
 
-// Paints the picture's screen pixels, scaled by whole device pixels, and the form's colour
-// around them, off screen first and then onto the screen in one step.
+// Paints the picture's screen pixels in one copy to the window, scaled by whole device
+// pixels, and the form's colour where the window reaches beyond them. A single copy cannot
+// flicker, and the key pixels already hold the form's colour, so nothing is composed
+// beneath them.
 void paintImage(HWND window, TImage &image)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT client;
     GetClientRect(window, &client);
-    const int w = client.right;
-    const int h = client.bottom;
     TForm *form = formOf(window);
     const ScreenPixels shown = image.screenPixels(PixelOrder::Argb);
-    if (w > 0 && h > 0 && form && shown.pixels) {
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP buffer = CreateCompatibleBitmap(dc, w, h);
-        HGDIOBJ old = SelectObject(memory, buffer);
+    const UINT dpi = dpiOf(GetParent(window));
+    const int w = shown.pixels ? scaled(shown.width, dpi) : 0;
+    const int h = shown.pixels ? scaled(shown.height, dpi) : 0;
+    if (form && (client.right > w || client.bottom > h)) {
         HBRUSH brush = CreateSolidBrush(formColour(*form));
-        FillRect(memory, &client, brush);
+        const RECT right{w, 0, client.right, client.bottom};
+        const RECT below{0, h, w, client.bottom};
+        FillRect(dc, &right, brush);
+        FillRect(dc, &below, brush);
         DeleteObject(brush);
+    }
+    if (shown.pixels) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = shown.width;
@@ -160,14 +165,13 @@ void paintImage(HWND window, TImage &image)
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        const UINT dpi = dpiOf(GetParent(window));
-        SetStretchBltMode(memory, COLORONCOLOR); // sampled, never blended
-        StretchDIBits(memory, 0, 0, scaled(shown.width, dpi), scaled(shown.height, dpi), 0, 0, shown.width,
-                      shown.height, shown.pixels, &info, DIB_RGB_COLORS, SRCCOPY);
-        BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(buffer);
-        DeleteDC(memory);
+        if (w == shown.width && h == shown.height) {
+            SetDIBitsToDevice(dc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), shown.pixels, &info, DIB_RGB_COLORS);
+        } else {
+            SetStretchBltMode(dc, COLORONCOLOR); // sampled, never blended
+            StretchDIBits(dc, 0, 0, w, h, 0, 0, shown.width, shown.height, shown.pixels, &info, DIB_RGB_COLORS,
+                          SRCCOPY);
+        }
     }
     EndPaint(window, &ps);
 }
