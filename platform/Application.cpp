@@ -3,12 +3,22 @@
 #include "Application.h"
 
 #include "Exception.h"
+#include "Forms.h"
 
 namespace {
 TApplication theApplication;
 }
 
 TApplication *Application = &theApplication;
+
+void TApplication::Run()
+{
+    if (m_mainForm && !runLoop(*m_mainForm))
+        return; // the page keeps the form, and the browser's loop runs on
+    delete m_mainForm;
+    m_mainForm = nullptr;
+    finish();
+}
 
 std::string TApplication::Title() const
 {

@@ -39,8 +39,8 @@ public:
     }
     TForm *MainForm() const { return m_mainForm; }
 
-    // side: shows the main form and dispatches events until it is closed; then frees it. (A
-    // side whose loop is not its own, as a browser's, shows the form and returns.)
+    // Shows the main form and dispatches events until it is closed; then frees it, and the
+    // toolkit ends. Without a main form the toolkit ends at once.
     void Run();
 
     // The title of the error display: the program file's name, see applicationTitleFor.
@@ -53,6 +53,12 @@ public:
     void HandleException(const std::exception_ptr &error);
 
 private:
+    // side: shows the form and dispatches events until it is closed; returns false where the
+    // loop is not the program's own (a browser's), which goes on after Run has returned.
+    bool runLoop(TForm &mainForm);
+    // side: ends the toolkit, once the main form is gone.
+    void finish();
+
     TForm *m_mainForm = nullptr;
 };
 

@@ -13,15 +13,16 @@ void TApplication::SetIcon(const IconDrawer &)
 {
 }
 
-void TApplication::Run()
+bool TApplication::runLoop(TForm &mainForm)
 {
     // There is no user to close the window: the loop handles what is queued and ends.
-    if (m_mainForm) {
-        m_mainForm->Show();
-        headless::processEvents();
-    }
-    delete m_mainForm;
-    m_mainForm = nullptr;
+    mainForm.Show();
+    headless::processEvents();
+    return true;
+}
+
+void TApplication::finish()
+{
 }
 
 void TApplication::ShowException(const std::string &message)

@@ -12,8 +12,8 @@
 //                    TImage::createNative, NativeDeleter, nativeBoundsChanged,
 //                    nativeRepaint, nativeAccessibleTextChanged
 //   Timer.cpp        TTimer::createNative, NativeDeleter, startSystemTimer, stopSystemTimer
-//   Application.cpp  TApplication::Initialize, SetIcon, Run, ShowException; programPath,
-//                    lowerCase
+//   Application.cpp  TApplication::Initialize, SetIcon, runLoop, finish, ShowException;
+//                    programPath, lowerCase
 //   SystemColors.cpp systemColor
 // and, in the core, decimalSeparator (RegionalSettings.h; the C library's serves here).
 // Each of them says in one line, beside its declaration in the contract's headers, what it

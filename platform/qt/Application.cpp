@@ -46,14 +46,15 @@ void TApplication::SetIcon(const IconDrawer &drawIcon)
     QApplication::setWindowIcon(icon);
 }
 
-void TApplication::Run()
+bool TApplication::runLoop(TForm &mainForm)
 {
-    if (m_mainForm) {
-        m_mainForm->Show();
-        QApplication::exec();
-    }
-    delete m_mainForm;
-    m_mainForm = nullptr;
+    mainForm.Show();
+    QApplication::exec();
+    return true;
+}
+
+void TApplication::finish()
+{
     // Qt ends here, while everything it relies on is still there; not as the process exits.
     qtApplication.reset();
 }

@@ -78,15 +78,18 @@ void TApplication::SetIcon(const IconDrawer &)
     // The page's favicon, drawn by the core when the site was built.
 }
 
-void TApplication::Run()
+bool TApplication::runLoop(TForm &mainForm)
 {
-    if (!m_mainForm)
-        return;
     if (openBoxes > 0)
-        waitingForm = m_mainForm;
+        waitingForm = &mainForm;
     else
-        m_mainForm->Show();
+        mainForm.Show();
     // The page keeps the form, and the browser's event loop runs on after main.
+    return false;
+}
+
+void TApplication::finish()
+{
 }
 
 void TApplication::ShowException(const std::string &message)

@@ -42,22 +42,23 @@ void TApplication::SetIcon(const IconDrawer &)
     // and Explorer alike.
 }
 
-void TApplication::Run()
+bool TApplication::runLoop(TForm &mainForm)
 {
-    if (m_mainForm) {
-        m_mainForm->Show();
-        HWND form = formWindow(*m_mainForm);
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            // Tab and Shift+Tab move between the controls, Space presses a button.
-            if (form && IsWindow(form) && (pressFocusedButton(msg, form) || IsDialogMessageW(form, &msg)))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+    mainForm.Show();
+    HWND form = formWindow(mainForm);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // Tab and Shift+Tab move between the controls, Space presses a button.
+        if (form && IsWindow(form) && (pressFocusedButton(msg, form) || IsDialogMessageW(form, &msg)))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
-    delete m_mainForm;
-    m_mainForm = nullptr;
+    return true;
+}
+
+void TApplication::finish()
+{
     CoUninitialize();
 }
 

@@ -71,7 +71,7 @@ void start()
 
 void finish()
 {
-    // With no main form the loop ends at once, and Qt ends with it, as at the program's end.
+    // Without a main form, Run ends Qt at once, as at the program's end.
     Application->Run();
 }
 
