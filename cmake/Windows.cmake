@@ -45,3 +45,36 @@ target_link_libraries(step_message PRIVATE prism_platform_win32)
 # 20 ms beside the program's two buttons.
 add_executable(floor-invalidate WIN32 bench/win32/floor_invalidate.cpp)
 add_executable(floor-picture WIN32 bench/win32/floor_picture.cpp)
+
+# The contract's suite, the main window's tests and the tests of what only Windows does, on
+# this side, as console programs with the program's manifest; the native build's ctest runs
+# them in Wine (tests/win32/). GoogleTest is built from Debian's sources for Windows.
+set(PRISM_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the Windows tests")
+set(BUILD_GMOCK OFF CACHE BOOL "GoogleTest without GoogleMock" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is not installed" FORCE)
+add_subdirectory(${PRISM_GTEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tests-manifest.rc "1 24 \"${CMAKE_CURRENT_BINARY_DIR}/prism-demo.manifest\"\n")
+set(WIN32_TESTS)
+function(add_win32_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_win32 ${ARG_SOURCES} tests/side/win32.cpp tests/side/main.cpp
+                 ${CMAKE_CURRENT_BINARY_DIR}/tests-manifest.rc)
+  target_include_directories(${name}_win32 PRIVATE tests)
+  target_link_libraries(${name}_win32 PRIVATE gtest ${ARG_LIBS} dwmapi oleacc)
+  set(WIN32_TESTS ${WIN32_TESTS} ${name}_win32 PARENT_SCOPE)
+endfunction()
+add_win32_test(contract SOURCES tests/contract/contract_test.cpp LIBS prism_platform_win32)
+add_win32_test(unit1 SOURCES tests/unit1_test.cpp LIBS prism_unit1_win32)
+add_win32_test(model SOURCES tests/model_test.cpp LIBS prism_unit1_win32)
+add_win32_test(dpi SOURCES tests/win32/dpi_test.cpp LIBS prism_platform_win32)
+# Their cases, listed once in Wine, for the native build's ctest to register one by one.
+set(WIN32_TEST_FILES)
+foreach(test IN LISTS WIN32_TESTS)
+  list(APPEND WIN32_TEST_FILES $<TARGET_FILE:${test}>)
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/win32-tests.txt
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/list-cases.sh ${CMAKE_CURRENT_BINARY_DIR}/win32-tests.txt
+          ${WIN32_TEST_FILES}
+  DEPENDS ${WIN32_TESTS} tests/win32/list-cases.sh tests/win32/wine-prefix.sh
+  COMMENT "Listing the Windows tests' cases in Wine")
+add_custom_target(win32_test_list ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/win32-tests.txt)

@@ -32,7 +32,7 @@ void TApplication::Initialize()
     // The buttons of common controls 6 (from the manifest): the system's own look.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    // The screen-reader annotations of the picture are COM objects.
+    // The picture's accessible object reaches screen readers through COM.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 }
 

@@ -3,14 +3,14 @@
 // window in WM_PAINT. A change of the bitmap invalidates that child window only.
 // On screens denser than 96 dots per inch each bitmap pixel becomes a block of whole device
 // pixels: sampled, never blended. To assistive technology the picture is a graphic with a
-// name and a description (Microsoft Active Accessibility's dynamic annotation).
+// name and a description: an accessible object of Microsoft Active Accessibility of its own.
 #include "Win32.h"
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
-#include <initguid.h> // defines the identifiers that oleacc.h declares
-
+// The interfaces' identifiers through __uuidof: oleacc's import library offers IID_IAccessible
+// only as the DLL's data export, which a plain reference reaches as a jump thunk instead.
 #include <oleacc.h>
 
 namespace {
@@ -26,49 +26,215 @@ void place(HWND window, const TControl &control)
                  scaled(control.Height(), dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Annotates a window for screen readers, who read names and roles through MSAA and UI
-// Automation alike; no-op where the service is missing.
-class Annotation {
+// What a screen reader gets for the picture through Microsoft Active Accessibility: an
+// accessible object of its own, which the window hands out for WM_GETOBJECT. It is a graphic
+// whose name and description are read from the picture control at each call, so they are
+// never out of date; once the control is gone, a screen reader that still holds the object
+// gets an error for every call instead of reaching a freed control.
+class ImageAccessible final : public IAccessible {
 public:
-    Annotation()
-    {
-        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                    reinterpret_cast<void **>(&m_services))))
-            m_services = nullptr;
-    }
-    ~Annotation()
-    {
-        if (m_services)
-            m_services->Release();
-    }
-    Annotation(const Annotation &) = delete;
-    Annotation &operator=(const Annotation &) = delete;
+    ImageAccessible(HWND window, const TImage &image) : m_window(window), m_image(&image) { }
+    ImageAccessible(const ImageAccessible &) = delete;
+    ImageAccessible &operator=(const ImageAccessible &) = delete;
 
-    void setRole(HWND window, long role)
+    // The control and its window are going.
+    void disconnect()
     {
-        if (!m_services)
-            return;
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = role;
-        m_services->SetHwndProp(window, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, v);
+        m_image = nullptr;
+        m_window = nullptr;
     }
-    void setText(HWND window, const MSAAPROPID &property, const std::string &text)
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override
     {
-        if (m_services)
-            m_services->SetHwndPropStr(window, DWORD(OBJID_CLIENT), CHILDID_SELF, property, wide(text).c_str());
+        if (!out)
+            return E_POINTER;
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
+            *out = static_cast<IAccessible *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
     }
-    void clear(HWND window)
+    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&m_references)); }
+    ULONG STDMETHODCALLTYPE Release() override
     {
-        if (!m_services)
-            return;
-        const MSAAPROPID properties[] = {PROPID_ACC_ROLE, PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
-        m_services->ClearHwndProps(window, DWORD(OBJID_CLIENT), CHILDID_SELF, properties, 3);
+        const LONG left = InterlockedDecrement(&m_references);
+        if (left == 0)
+            delete this;
+        return ULONG(left);
     }
+
+    // IDispatch: screen readers call IAccessible directly; there is no type library.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible: one object without children.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override
+    {
+        if (!parent)
+            return E_POINTER;
+        *parent = nullptr;
+        if (!m_image)
+            return CO_E_OBJNOTCONNECTED;
+        // The form's client area, as the system describes it.
+        return AccessibleObjectFromWindow(GetParent(m_window), DWORD(OBJID_CLIENT), __uuidof(IDispatch),
+                                          reinterpret_cast<void **>(parent));
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return m_image ? S_OK : CO_E_OBJNOTCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch **child) override
+    {
+        if (!child)
+            return E_POINTER;
+        *child = nullptr;
+        return m_image ? E_INVALIDARG : CO_E_OBJNOTCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
+    {
+        return text(child, name, m_image ? &m_image->AccessibleName() : nullptr);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override
+    {
+        return text(child, description, m_image ? &m_image->AccessibleDescription() : nullptr);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override { return nothing(child, value); }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override { return nothing(child, help); }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override
+    {
+        return nothing(child, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override
+    {
+        return nothing(child, action);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT child, long *topic) override
+    {
+        if (topic)
+            *topic = 0;
+        return nothing(child, file);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override
+    {
+        return number(child, role, ROLE_SYSTEM_GRAPHIC);
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override
+    {
+        const long invisible = m_window && !IsWindowVisible(m_window) ? STATE_SYSTEM_INVISIBLE : 0;
+        return number(child, state, STATE_SYSTEM_READONLY | invisible);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override { return empty(focus); }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override { return empty(selection); }
+    HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+    HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height, VARIANT child) override
+    {
+        if (!left || !top || !width || !height)
+            return E_POINTER;
+        *left = *top = *width = *height = 0;
+        if (const HRESULT checked = check(child); checked != S_OK)
+            return checked;
+        RECT r;
+        if (!GetWindowRect(m_window, &r))
+            return CO_E_OBJNOTCONNECTED;
+        *left = r.left;
+        *top = r.top;
+        *width = r.right - r.left;
+        *height = r.bottom - r.top;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT *end) override
+    {
+        // Siblings are the form's to find, through the parent.
+        return empty(end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *hit) override
+    {
+        if (!hit)
+            return E_POINTER;
+        VariantInit(hit);
+        if (!m_image)
+            return CO_E_OBJNOTCONNECTED;
+        RECT r;
+        if (!GetWindowRect(m_window, &r) || !PtInRect(&r, POINT{x, y}))
+            return S_FALSE;
+        hit->vt = VT_I4;
+        hit->lVal = CHILDID_SELF;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    IAccPropServices *m_services = nullptr;
+    ~ImageAccessible() = default; // freed by its last Release
+
+    // Only the object itself may be asked for, as it has no children.
+    HRESULT check(const VARIANT &child) const
+    {
+        if (!m_image)
+            return CO_E_OBJNOTCONNECTED;
+        return child.vt == VT_I4 && child.lVal == CHILDID_SELF ? S_OK : E_INVALIDARG;
+    }
+    HRESULT text(const VARIANT &child, BSTR *out, const std::string *value) const
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (const HRESULT checked = check(child); checked != S_OK)
+            return checked;
+        if (value->empty())
+            return S_FALSE;
+        const std::wstring w = wide(*value);
+        *out = SysAllocStringLen(w.data(), UINT(w.size()));
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT nothing(const VARIANT &child, BSTR *out) const
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        const HRESULT checked = check(child);
+        return checked == S_OK ? S_FALSE : checked;
+    }
+    HRESULT number(const VARIANT &child, VARIANT *out, long value) const
+    {
+        if (!out)
+            return E_POINTER;
+        VariantInit(out);
+        if (const HRESULT checked = check(child); checked != S_OK)
+            return checked;
+        out->vt = VT_I4;
+        out->lVal = value;
+        return S_OK;
+    }
+    HRESULT empty(VARIANT *out) const
+    {
+        if (!out)
+            return E_POINTER;
+        VariantInit(out);
+        return m_image ? S_FALSE : CO_E_OBJNOTCONNECTED;
+    }
+
+    LONG m_references = 1;
+    HWND m_window;
+    const TImage *m_image;
 };
 
 } // namespace
@@ -115,7 +281,7 @@ void TButton::nativeEnabledChanged()
 
 struct TImage::Native {
     HWND window = nullptr;
-    Annotation annotation;
+    ImageAccessible *accessible = nullptr; // one reference, the window's
 };
 
 namespace {
@@ -188,6 +354,12 @@ LRESULT CALLBACK imageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
         break;
     case WM_NCHITTEST: return HTTRANSPARENT; // clicks go to the form, as on a picture
+    case WM_GETOBJECT:
+        // Screen readers ask for the client area's object; the window's frame and the rest
+        // stay the system's.
+        if (LONG(DWORD(lParam)) == OBJID_CLIENT && image)
+            return LresultFromObject(__uuidof(IAccessible), wParam, image->native().accessible);
+        break;
     default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -202,14 +374,17 @@ TImage::Native *TImage::createNative(TImage &self, TForm &owner)
     native->window = CreateWindowExW(0, ImageClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, formWindow(owner), nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
-    native->annotation.setRole(native->window, ROLE_SYSTEM_GRAPHIC);
+    native->accessible = new ImageAccessible(native->window, self);
     return native;
 }
 
 void TImage::NativeDeleter::operator()(Native *native) const
 {
+    // A screen reader may hold the accessible object longer; from now on it only gets errors.
+    native->accessible->disconnect();
+    native->accessible->Release();
     if (native->window && IsWindow(native->window)) {
-        native->annotation.clear(native->window);
+        SetWindowLongPtrW(native->window, GWLP_USERDATA, 0);
         DestroyWindow(native->window);
     }
     delete native;
@@ -228,12 +403,9 @@ void TImage::nativeRepaint()
 void TImage::nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged)
 {
     Native &n = *m_native;
-    if (nameChanged) {
-        n.annotation.setText(n.window, PROPID_ACC_NAME, AccessibleName());
+    // The accessible object reads the texts when asked; the events tell screen readers to ask.
+    if (nameChanged)
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, n.window, OBJID_CLIENT, CHILDID_SELF);
-    }
-    if (descriptionChanged) {
-        n.annotation.setText(n.window, PROPID_ACC_DESCRIPTION, AccessibleDescription());
+    if (descriptionChanged)
         NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, n.window, OBJID_CLIENT, CHILDID_SELF);
-    }
 }

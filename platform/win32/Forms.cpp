@@ -17,6 +17,19 @@
 namespace {
 
 constexpr wchar_t FormClass[] = L"PrismDemoForm";
+// A form's window keeps, in its extra bytes, the dots per inch that it and its controls are
+// scaled for: its screen's when it was created, then each new one that WM_DPICHANGED brings.
+constexpr int DpiSlot = 0;
+
+// The form's window that `window` is, or belongs to; null for any other window.
+HWND formWindowOf(HWND window)
+{
+    HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    wchar_t name[32] = {};
+    if (!top || !GetClassNameW(top, name, 32) || std::wstring(name) != FormClass)
+        return nullptr;
+    return top;
+}
 
 DWORD styleFor(const TFormDescription &d)
 {
@@ -30,13 +43,16 @@ DWORD styleFor(const TFormDescription &d)
     return style;
 }
 
-// The outer size of a window whose client area is `width` x `height` device pixels.
+// The outer size of a window whose client area is `width` x `height` device pixels, with the
+// frame that the window has now: after a move to a screen of another density, Windows has
+// scaled the frame already, and the window system's own frame (Wine's under X) is what it is.
 SIZE outerSize(HWND window, int width, int height)
 {
-    RECT r{0, 0, width, height};
-    AdjustWindowRectExForDpi(&r, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                             DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpiOf(window));
-    return {r.right - r.left, r.bottom - r.top};
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    return {width + (outer.right - outer.left) - client.right, height + (outer.bottom - outer.top) - client.bottom};
 }
 
 LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -67,6 +83,7 @@ void registerFormClass()
         WNDCLASSEXW c{};
         c.cbSize = sizeof c;
         c.lpfnWndProc = formProc;
+        c.cbWndExtra = sizeof(LONG); // DpiSlot
         c.hInstance = GetModuleHandleW(nullptr);
         c.hIcon = LoadIconW(c.hInstance, L"MAINICON");
         c.hIconSm = static_cast<HICON>(LoadImageW(c.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -180,14 +197,17 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         }
         break;
     case WM_DPICHANGED: {
-        // A move to a screen of another density: everything is scaled afresh, and the
-        // window takes the place that Windows suggests.
+        // A move to a screen of another density: everything is scaled afresh for the density
+        // that the message names, and the window takes the place that Windows suggests.
+        SetWindowLongW(window, DpiSlot, LONG(LOWORD(wParam)));
         applyDpi(*form);
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);
         SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         applyClientSize(window, *form);
-        InvalidateRect(window, nullptr, FALSE);
+        // Everything is drawn anew: a control that grew would otherwise keep its old pixels
+        // where it was before.
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         return 0;
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
@@ -212,6 +232,8 @@ TForm::Native *TForm::createNative(TForm &self)
     n->window = CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, wide(d.Caption).c_str(), styleFor(d), d.Left, d.Top,
                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(n->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
+    const UINT dpi = n->window ? GetDpiForWindow(n->window) : 0;
+    SetWindowLongW(n->window, DpiSlot, LONG(dpi ? dpi : DefaultDpi));
     applyClientSize(n->window, self);
     return n;
 }
@@ -252,9 +274,8 @@ HWND formWindow(const TForm &form)
 TForm *formOf(HWND window)
 {
     // A control's window leads to its form's.
-    HWND top = GetAncestor(window, GA_ROOT);
-    wchar_t name[32] = {};
-    if (!top || !GetClassNameW(top, name, 32) || std::wstring(name) != FormClass)
+    HWND top = formWindowOf(window);
+    if (!top)
         return nullptr;
     return reinterpret_cast<TForm *>(GetWindowLongPtrW(top, GWLP_USERDATA));
 }
@@ -283,6 +304,9 @@ HFONT formFont(const TForm &form)
 
 UINT dpiOf(HWND window)
 {
+    // A form's window, or one of its controls: the density the form was last scaled for.
+    if (HWND form = formWindowOf(window); form && GetWindowLongW(form, DpiSlot) > 0)
+        return UINT(GetWindowLongW(form, DpiSlot));
     const UINT dpi = window ? GetDpiForWindow(window) : 0;
     return dpi ? dpi : DefaultDpi;
 }

@@ -92,8 +92,8 @@ std::string bstr(BSTR s)
 int accessible(HWND window)
 {
     IAccessible *client = nullptr;
-    const HRESULT hr
-        = AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void **>(&client));
+    const HRESULT hr = AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  reinterpret_cast<void **>(&client));
     if (FAILED(hr)) {
         std::fprintf(stderr, "win_probe: no accessible object (%08lx)\n", hr);
         return 1;
@@ -110,7 +110,7 @@ int accessible(HWND window)
         IAccessible *child = nullptr;
         VARIANT self = id;
         if (SUCCEEDED(client->get_accChild(id, &dispatch)) && dispatch) {
-            dispatch->QueryInterface(IID_IAccessible, reinterpret_cast<void **>(&child));
+            dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void **>(&child));
             dispatch->Release();
             self.lVal = CHILDID_SELF;
         }
