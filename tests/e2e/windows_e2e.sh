@@ -21,7 +21,7 @@ tree=$out/tree
 source "$(dirname "$0")/lib.sh"
 read_layout
 # This prefix's wineserver only, with everything it still runs.
-on_exit() { [ "${WINEPREFIX:-}" != "$out/wine-prefix" ] || wineserver -k 2>/dev/null; }
+on_exit() { [ "${WINEPREFIX:-}" != "$out/wine-prefix" ] || wineserver -k 2>/dev/null || true; }
 
 start_x11_session "$work" icewm
 
