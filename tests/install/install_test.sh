@@ -90,12 +90,19 @@ check "the packaged programs are hardened: PIE, stack protector, fortify, read-o
     done
   done"
 # hardening-check cannot see the rest in these programs (see hardening_test.sh); the debug
-# symbols record the flags every compile unit was built with.
-check "and every compile unit was built with dpkg-buildflags' stack clash and control-flow protection" bash -c "
-  mkdir -p '$work/dbgsym' && dpkg-deb -x '$(ls "$work"/package/prism-demo-dbgsym_*.deb)' '$work/dbgsym' &&
-  producers=\$(find '$work/dbgsym' -name '*.debug' -exec readelf --debug-dump=info {} + | grep DW_AT_producer | grep 'C++') &&
-  [ -n \"\$producers\" ] && ! grep -v -- -fstack-clash-protection <<<\"\$producers\" | grep -q . &&
-  { [ \"\$(uname -m)\" != x86_64 ] || ! grep -v -- -fcf-protection <<<\"\$producers\" | grep -q .; }"
+# symbols record the flags every compile unit was built with, each a string of the debug
+# information (dh_dwz moves those that the programs share into a file of their own).
+all_units_built_with_clash_and_cet_protection() {
+  local producers
+  mkdir -p "$work/dbgsym" && dpkg-deb -x "$(ls "$work"/package/prism-demo-dbgsym_*.deb)" "$work/dbgsym" || return 1
+  producers=$(find "$work/dbgsym" -name '*.debug' -exec readelf -z -p .debug_str {} + 2>/dev/null | grep 'GNU C++')
+  [ -n "$producers" ] || { echo "no compile units found in the debug symbols"; return 1; }
+  if grep -v -- -fstack-clash-protection <<<"$producers" | grep . ||
+    { [ "$(uname -m)" = x86_64 ] && grep -v -- -fcf-protection <<<"$producers" | grep .; }; then
+    return 1
+  fi
+}
+check "and every compile unit was built with stack clash and control-flow protection" all_units_built_with_clash_and_cet_protection
 lintian_status=0
 lintian_out=$(lintian --fail-on error,warning "$deb" "$dsc" 2>&1) || lintian_status=$?
 lintian_tags=$(grep -cE '^[EW]: ' <<<"$lintian_out" || true)
