@@ -43,11 +43,15 @@ trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
 other_locale=C.UTF-8
 locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && other_locale=de_DE.UTF-8
 
-# build NAME FOLDER TZ LOCALE UMASK: copies the source to FOLDER and builds there.
+# The source as it is now, taken once, so that both builds have the same even if it is
+# edited meanwhile.
+tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf "$work/source.tar" .
+
+# build NAME FOLDER TZ LOCALE UMASK: unpacks the source into FOLDER and builds there.
 build() {
   local name=$1 folder=$2 zone=$3 locale=$4 mask=$5
   mkdir -p "$folder"
-  tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$folder" -xf -
+  tar -C "$folder" -xf "$work/source.tar"
   echo "== build $name in $folder (TZ=$zone, LC_ALL=$locale, umask $mask)"
   (
     cd "$folder"
