@@ -28,5 +28,6 @@ chmod -R u=rwX,go=rX "$work/prism-demo"
 rm -f "$out"/*.deb "$out"/*.dsc "$out"/*.tar.* "$out"/*.buildinfo "$out"/*.changes "$out/SHA256SUMS"
 cp "$work"/*.deb "$work"/*.dsc "$work"/*.tar.* "$work"/*.buildinfo "$work"/*.changes "$out/"
 cp "$work/build.log" "$out/build.log"
-(cd "$out" && LC_ALL=C sha256sum -- *.deb *.dsc *.tar.* >SHA256SUMS.part && mv SHA256SUMS.part SHA256SUMS)
+(cd "$out" && printf '%s\n' *.deb *.dsc *.tar.* | LC_ALL=C sort | xargs -d '\n' sha256sum -- >SHA256SUMS.part &&
+  mv SHA256SUMS.part SHA256SUMS)
 echo "built in $out: $(cd "$out" && echo *.deb *.dsc)"
