@@ -23,7 +23,8 @@ packages=(
   chromium firefox-esr                      # the web page's tests
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
-  debhelper devscripts appstream            # the Debian source package, hardening-check, AppStream checks
+  build-essential debhelper devscripts      # the Debian source package, and hardening-check
+  appstream                                 # checking the AppStream metadata
   man-db                                    # checking the manual pages
 )
 
