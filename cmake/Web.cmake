@@ -22,15 +22,16 @@ target_link_options(prism-demo PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(prism-demo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
 
 set(ICONS ${CMAKE_CURRENT_BINARY_DIR}/icons)
-add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/favicon-32.png ${SITE}/favicon-64.png
+add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/style.css ${SITE}/favicon-32.png ${SITE}/favicon-64.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html ${SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/app/web/style.css ${SITE}/style.css
   COMMAND ${PRISM_FRAMES_HOST} --icons ${ICONS}
   COMMAND ${CMAKE_COMMAND} -E copy ${ICONS}/32x32/apps/prism-demo.png ${SITE}/favicon-32.png
   COMMAND ${CMAKE_COMMAND} -E copy ${ICONS}/64x64/apps/prism-demo.png ${SITE}/favicon-64.png
-  DEPENDS app/web/index.html ${PRISM_FRAMES_HOST}
-  COMMENT "The page and its favicon")
-add_custom_target(site ALL DEPENDS ${SITE}/index.html ${SITE}/favicon-32.png ${SITE}/favicon-64.png)
+  DEPENDS app/web/index.html app/web/style.css ${PRISM_FRAMES_HOST}
+  COMMENT "The page, its style sheet and its favicon")
+add_custom_target(site ALL DEPENDS ${SITE}/index.html ${SITE}/style.css ${SITE}/favicon-32.png ${SITE}/favicon-64.png)
 
 # For the tests: a page that shows the error box of a refused step, as the program would if
 # its step were 3. The program itself never refuses its step.

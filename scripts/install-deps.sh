@@ -25,6 +25,8 @@ packages=(
   valgrind                                  # instructions per tick, counted by callgrind
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
+  build-essential debhelper devscripts      # the Debian source package, and hardening-check
+  appstream                                 # checking the AppStream metadata
   man-db                                    # checking the manual pages
 )
 

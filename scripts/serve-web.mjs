@@ -1,13 +1,19 @@
 // Serves a folder over HTTP on 127.0.0.1, as any static web server would, and prints its
 // address once it listens. Only files inside the folder are served; nothing else is read.
+// Every answer carries the Content Security Policy that the README asks hosts to send: the
+// page may load only its own files, run only its own script and its WebAssembly, and use
+// only its own style sheet.
 // Usage: node scripts/serve-web.mjs FOLDER [PORT]   (PORT 0, the default, takes a free one)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
 const root = resolve(process.argv[2] ?? '.');
+const contentSecurityPolicy = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
+  + "style-src 'self'; img-src 'self'; connect-src 'self'";
 const types = {
   '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
@@ -26,6 +32,7 @@ const server = createServer(async (request, response) => {
     response.writeHead(200, {
       'Content-Type': types[extname(file)] ?? 'application/octet-stream',
       'Cache-Control': 'no-cache',
+      'Content-Security-Policy': contentSecurityPolicy,
     });
     response.end(request.method === 'HEAD' ? undefined : body);
   } catch {

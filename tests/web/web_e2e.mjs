@@ -94,6 +94,28 @@ function instrument() {
   window.setInterval = () => { throw new Error('the program uses no interval timer'); };
 }
 
+// Runs in the page before the program: reports every load or run that the page's Content
+// Security Policy refuses, through the console, where the test collects them.
+function watchPolicy() {
+  document.addEventListener('securitypolicyviolation', (event) => {
+    console.error(`prism-csp-violation ${event.violatedDirective} ${event.blockedURI || '(inline)'} at ${event.sourceFile}:${event.lineNumber}`);
+  });
+}
+const violations = [];
+
+// In the page: decodes a PNG given as base64 into RGBA pixels, without fetching a data: URL
+// (which the policy's connect-src refuses).
+async function pngHelpers() {
+  window.decodePng = async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return { width: image.width, height: image.height, pixels: context.getImageData(0, 0, image.width, image.height).data };
+  };
+}
+
 // In the page: the canvas as RGBA, and the frames of one view, decoded by the browser.
 async function pageHelpers(picture) {
   window.loadFrames = async (folder, view) => {
@@ -143,9 +165,14 @@ async function openPage(options = {}) {
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setEmulatedMedia', { features: options.features });
   }
+  page.on('console', (message) => {
+    if (message.text().startsWith('prism-csp-violation')) violations.push(`${options.path ?? 'index.html'}: ${message.text()}`);
+  });
+  await page.evaluateOnNewDocument(watchPolicy);
   await page.evaluateOnNewDocument(instrument);
-  await page.goto(base + (options.path ?? 'index.html'));
+  page.prismResponse = await page.goto(base + (options.path ?? 'index.html'));
   await page.evaluate(pageHelpers, picture);
+  await page.evaluate(pngHelpers);
   return page;
 }
 
@@ -157,6 +184,9 @@ let page = await openPage();
 await page.waitForSelector('canvas');
 await page.waitForFunction(() => document.querySelector('.form') && !document.querySelector('.form').hidden);
 check('the page is titled DEMO', (await page.title()) === 'DEMO');
+const policy = page.prismResponse?.headers()['content-security-policy'];
+check('the page is served under the strict Content Security Policy',
+  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'", policy);
 const layout = await page.evaluate(() => {
   const form = document.querySelector('.form').getBoundingClientRect();
   const place = (e) => { const r = e.getBoundingClientRect(); return [r.left - form.left, r.top - form.top, r.width, r.height]; };
@@ -324,11 +354,7 @@ for (const scale of [1.5, 2, 3]) {
   const box = await page.evaluate(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; });
   const png = await page.screenshot({ clip: box, encoding: 'base64' });
   const verdict = await page.evaluate(async (data, f, scale, picture) => {
-    const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const shot = context.getImageData(0, 0, image.width, image.height).data;
+    const { pixels: shot, ...image } = await decodePng(data);
     const frame = (await loadFrames(f, 'solid'))[0];
     // Every device pixel is a pixel of the frame at, or next to, its place. At a scale
     // like 1.5 the last column and row of the shot are only partly the picture's.
@@ -358,6 +384,69 @@ for (const scale of [1.5, 2, 3]) {
   await page.close();
 }
 
+// Every text that the page shows stands out from what is behind it: each is read from a
+// screenshot of its own box, whose most common colour is taken as its background; its glyphs
+// must have pixels with a contrast of at least 4.5:1 against it (WCAG's level for normal
+// text), enough of them to draw the text. `expected` are texts that must be among them.
+async function checkTexts(what, expected) {
+  const texts = await page.evaluate(() => {
+    const found = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent.trim();
+      if (!text || node.parentElement.closest('noscript, script')) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      const r = range.getBoundingClientRect();
+      if (r.width < 1 || r.height < 1) continue;
+      const x = Math.floor(r.left);
+      const y = Math.floor(r.top);
+      found.push({ text, x, y, width: Math.ceil(r.right) - x, height: Math.ceil(r.bottom) - y });
+    }
+    return found;
+  });
+  const unreadable = [];
+  for (const { text, ...clip } of texts) {
+    const png = await page.screenshot({ clip, encoding: 'base64' });
+    const seen = await page.evaluate(async (data) => {
+      const { pixels } = await decodePng(data);
+      const linear = (v) => (v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4);
+      const luminance = (r, g, b) => 0.2126 * linear(r / 255) + 0.7152 * linear(g / 255) + 0.0722 * linear(b / 255);
+      const counts = new Map();
+      for (let i = 0; i < pixels.length; i += 4) {
+        const key = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+        counts.set(key, (counts.get(key) ?? 0) + 1);
+      }
+      const [background] = [...counts].reduce((a, b) => (b[1] > a[1] ? b : a));
+      const behind = luminance(background >> 16, (background >> 8) & 255, background & 255);
+      let best = 1;
+      let standing = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        const l = luminance(pixels[i], pixels[i + 1], pixels[i + 2]);
+        const ratio = (Math.max(l, behind) + 0.05) / (Math.min(l, behind) + 0.05);
+        best = Math.max(best, ratio);
+        if (ratio >= 4.5) standing++;
+      }
+      return { background: background.toString(16).padStart(6, '0'), best: Math.round(best * 10) / 10, share: standing / (pixels.length / 4) };
+    }, png);
+    // A text whose pixels stand out in fewer than one in twenty places is not drawn, only
+    // touched by an edge.
+    if (seen.best < 4.5 || seen.share < 0.05) unreadable.push(`"${text}" on #${seen.background}: ${seen.best}:1 at most, ${Math.round(seen.share * 100)} % of its box`);
+  }
+  const shown = texts.map((t) => t.text);
+  const missing = expected.filter((text) => !shown.includes(text));
+  check(`${what}: every text stands out from what is behind it, 4.5:1 at least (${shown.join(', ')})`,
+    unreadable.length === 0 && missing.length === 0, [...unreadable, ...missing.map((t) => `"${t}" not shown`)].join('; '));
+}
+
+// --- Forced colours (high contrast) on a light scheme: the window as usual.
+if (chromium) {
+  page = await openPage({ features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'light' }] });
+  await page.waitForFunction(() => document.querySelector('.form') && !document.querySelector('.form').hidden, { timeout: 5000 }).catch(() => {});
+  await checkTexts('in forced colours on a light scheme, the window', ['Start', 'Ansicht']);
+  await page.close();
+}
+
 // --- A ButtonFace that clashes: forced colours (high contrast) on a dark scheme make it black.
 // Only Chromium can be told to emulate them (through the DevTools protocol); Firefox's own
 // forced colours keep ButtonFace clear of the drawing colours.
@@ -377,6 +466,7 @@ check('a clashing ButtonFace shows the error dialog, titled prism-demo', box?.ti
 check('with the clash message unchanged', box?.text === 'Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!');
 check('a stop sign and one OK button', box?.stop && String(box?.buttons) === 'OK');
 check('and the window waits until it is closed', box?.formHidden === true);
+await checkTexts('in forced colours on a dark scheme, the error box', ['prism-demo', 'Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!', 'OK']);
 if (box) await page.click('dialog[open] button');
 await page.waitForFunction(() => !document.querySelector('.form').hidden, { timeout: 3000 }).catch(() => {});
 const stored = await page.evaluate(() => {
@@ -387,6 +477,7 @@ const stored = await page.evaluate(() => {
 });
 check(`then the stored layout: ${storedClient.width} x ${storedClient.height}, the buttons at (${storedButton1.left}, ${storedButton1.top}) and (${storedButton2.left}, ${storedButton2.top})`, String(stored.form) === `${storedClient.width},${storedClient.height}` && String(stored.b1) === String(boxOf(storedButton1)) && String(stored.b2) === String(boxOf(storedButton2)), JSON.stringify(stored));
 check('and no picture', stored.canvas[2] === 0 && stored.canvas[3] === 0);
+await checkTexts('in forced colours on a dark scheme, the window after the box', ['Start', 'Ansicht']);
 await page.close();
 }
 
@@ -399,6 +490,7 @@ const step = await page.evaluate(() => document.querySelector('dialog[open] p')?
 check('a refused step of 3 reads 3,00 with the German decimal comma', step === '3,00 für "Step" ist nicht erlaubt!', step);
 await page.close();
 
+check('no load or run was refused by the Content Security Policy on any page', violations.length === 0, violations.join('; '));
 await browser.close();
 console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);
