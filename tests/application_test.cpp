@@ -58,18 +58,18 @@ TEST(ErrorDisplay, ShowsTheGermanStepMessageUnchanged)
     Picture picture;
     Scene s;
     s.Image = &picture;
-    const ErrorBox box = catchErrorBox([&] { runHandler([&] { config(s, Bg, 3.0f); }); });
+    const side::ErrorBoxSeen box = side::catchErrorBox([&] { runHandler([&] { config(s, Bg, 3.0f); }); });
     std::setlocale(LC_ALL, "C");
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.text, "3,00 für \"Step\" ist nicht erlaubt!");
-    EXPECT_EQ(box.title.toStdString(), Application->Title());
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.title, Application->Title());
+    EXPECT_TRUE(box.errorIcon);
 }
 
 TEST(ErrorDisplay, AnErrorInAHandlerEndsOnlyThatHandler)
 {
     bool after = false;
-    const ErrorBox box = catchErrorBox([&] {
+    const side::ErrorBoxSeen box = side::catchErrorBox([&] {
         runHandler([] { throw Exception("kaputt"); });
         after = true;
     });

@@ -15,8 +15,8 @@ TEST_F(ThemeClash, TheSchemesButtonFaceIsTheWindowColourAndClashes)
     load();
     EXPECT_TRUE(startupBox.shown);
     EXPECT_EQ(startupBox.text, "Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt!");
-    EXPECT_EQ(startupBox.icon, QMessageBox::Critical);
-    EXPECT_EQ(startupBox.title.toStdString(), Application->Title());
+    EXPECT_TRUE(startupBox.errorIcon);
+    EXPECT_EQ(startupBox.title, Application->Title());
     EXPECT_EQ(clientSize(), QSize(661, 451));
     EXPECT_FALSE(Image->Picture().hasBitmap());
 }

@@ -8,6 +8,7 @@
 #include "platform/Screen.h"
 #include "platform/Timer.h"
 #include "side/Side.h"
+#include "side/TestTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,28 +48,6 @@ protected:
 
 // ---- Timer ----
 
-// A timer that counts the system timers it starts and can be told to find none.
-class CountingTimer : public TTimer {
-public:
-    bool exhausted = false;
-    int starts = 0;
-    int stops = 0;
-
-protected:
-    bool startSystemTimer(std::uint32_t milliseconds) override
-    {
-        if (exhausted)
-            return false;
-        ++starts;
-        return TTimer::startSystemTimer(milliseconds);
-    }
-    void stopSystemTimer() override
-    {
-        ++stops;
-        TTimer::stopSystemTimer();
-    }
-};
-
 struct IntervalCase {
     const char *name;
     std::vector<std::uint32_t> settings;
@@ -82,7 +61,7 @@ class IntervalRule : public ::testing::TestWithParam<IntervalCase> { };
 TEST_P(IntervalRule, StartsStopsOrLeavesTheSystemTimer)
 {
     const IntervalCase &c = GetParam();
-    CountingTimer timer;
+    TestTimer timer;
     for (std::uint32_t interval : c.settings)
         timer.SetInterval(interval);
     EXPECT_EQ(timer.starts, c.starts);
@@ -102,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, IntervalRule,
 
 TEST(TimerRule, ARefusedTimerLeavesNoPeriodAndKeepsTheValue)
 {
-    CountingTimer timer;
+    TestTimer timer;
     int ticks = 0;
     timer.OnTimer = [&](TObject *) { ++ticks; };
     timer.exhausted = true;

@@ -4,30 +4,12 @@
 #pragma once
 
 #include "Side.h"
+#include "TestTimer.h"
 #include "Unit1/Unit1.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// A timer that counts the system timers it starts and can be told to find none. Unless told
-// to follow the clock, it ticks only when the test says so, so that letting the loop run
-// (to paint, say) brings no tick the test did not ask for.
-class TestTimer : public TTimer {
-public:
-    bool exhausted = false;
-    bool followsClock = false;
-    int starts = 0;
-
-protected:
-    bool startSystemTimer(std::uint32_t milliseconds) override
-    {
-        if (exhausted)
-            return false;
-        ++starts;
-        return !followsClock || TTimer::startSystemTimer(milliseconds);
-    }
-};
 
 class WindowFixture : public ::testing::Test {
 protected:
@@ -40,6 +22,7 @@ protected:
         scene = Scene{};
         Image = nullptr;
         timer = new TestTimer;
+        timer->followsClock = false; // a test that wants the clock says so
         startupBox = side::catchErrorBox([this] { form = std::make_unique<TForm1>(timer); });
         Form1 = form.get();
         form->Show();
