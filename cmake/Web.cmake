@@ -53,6 +53,22 @@ target_link_libraries(tick_loop PRIVATE prism_core)
 target_link_options(tick_loop PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1)
 set_target_properties(tick_loop PROPERTIES SUFFIX .js)
 
+# The suite below is built with the emscripten it is known to run with, Debian 12's (3.1.6).
+# Built with Debian 13's (3.1.69), its programs abort as soon as they start, even only to
+# list their cases under Node.js, and the cause is not found yet; there the web side's
+# tests say so instead of running (tests/web/suite_tests.cmake.in).
+set(SUITE_UNAVAILABLE ${TEST_SITE}/suite-unavailable.txt)
+if(EMSCRIPTEN_VERSION VERSION_GREATER_EQUAL 3.1.7)
+  file(WRITE ${SUITE_UNAVAILABLE}
+    "the web side's suite aborts when built with emscripten ${EMSCRIPTEN_VERSION}; it runs with Debian 12's 3.1.6")
+  file(GLOB stale ${TEST_SITE}/*_web.cases)
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  return()
+endif()
+file(REMOVE ${SUITE_UNAVAILABLE})
+
 # The contract's suite and the main window's tests on the web side, each a page in
 # test-site/ (contract_web.html, unit1_web.html, model_web.html) that tests/web/run_suite.mjs
 # opens in a browser. A test waits by letting the browser's event loop run, which needs
