@@ -111,6 +111,17 @@ press space
 check "Stop: Orca says that the prism stands, in the see-through view" \
   said "$mark" '^de\|Stehendes Prisma in Kantenansicht'
 
+# A desktop colour scheme whose button face clashes with a drawing colour: the program's
+# error box comes up, and Orca reads its text out as the alert it is.
+if [ -n "${E2E_CLASH_CONFIG:-}" ]; then
+  mark=$(spoken_lines)
+  QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME=$E2E_CLASH_CONFIG LANG=C.UTF-8 LC_ALL=C.UTF-8 "$demo" \
+    >/dev/null 2>>"$work/demo.err" &
+  pids+=($!)
+  check "a clashing colour scheme: Orca reads out the error box's text" \
+    said "$mark" '^de\|.*Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt'
+fi
+
 # Orca ends as at a user's logout, and writes out the rest of its log.
 kill -TERM "$orca"
 for _ in $(seq 200); do kill -0 "$orca" 2>/dev/null || break; sleep 0.1; done
