@@ -23,7 +23,13 @@ fi
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 emcmake cmake -S "$root" -B "$out/tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPRISM_FRAMES_HOST="$frames" >/dev/null
-cmake --build "$out/tree"
+# PRISM_ARTEFACTS_ONLY=1 builds the site alone, without the tests of its side, as a check of
+# the downloads needs.
+if [ -n "${PRISM_ARTEFACTS_ONLY:-}" ]; then
+  cmake --build "$out/tree" --target site prism-demo
+else
+  cmake --build "$out/tree"
+fi
 rm -rf "$out/site.part"
 cp -r "$out/tree/site" "$out/site.part"
 rm -f "$out/site.part/SHA256SUMS"

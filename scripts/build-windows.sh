@@ -28,7 +28,13 @@ export SOURCE_DATE_EPOCH=$epoch
 cmake -S "$root" -B "$out/tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DPRISM_FRAMES_HOST="$frames" >/dev/null
-cmake --build "$out/tree"
+# PRISM_ARTEFACTS_ONLY=1 builds the program alone, without the tests of its side, as a check of
+# the downloads needs.
+if [ -n "${PRISM_ARTEFACTS_ONLY:-}" ]; then
+  cmake --build "$out/tree" --target prism-demo
+else
+  cmake --build "$out/tree"
+fi
 x86_64-w64-mingw32-strip -o "$out/prism-demo.exe" "$out/tree/prism-demo.exe"
 
 # The zip: the program, its licence and a short README, with Windows line ends, in a folder

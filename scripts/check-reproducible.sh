@@ -58,6 +58,8 @@ build() {
     umask "$mask"
     export TZ=$zone LC_ALL=$locale LANG=$locale
     if [ -n "$frames" ]; then export PRISM_FRAMES_HOST=$frames; fi
+    # Only the downloads are compared: the sides' tests need not be built again.
+    export PRISM_ARTEFACTS_ONLY=1
     nice -n 10 scripts/build-windows.sh "$folder/build-windows" >"$work/$name-windows.log" 2>&1 ||
       { tail -n 30 "$work/$name-windows.log" >&2; exit 1; }
     nice -n 10 scripts/build-web.sh "$folder/build-web" >"$work/$name-web.log" 2>&1 ||

@@ -119,8 +119,8 @@ EM_JS(void, js_button, (const char *id, char *caption, int size, int *enabled), 
     HEAP32[enabled >> 2] = button.disabled ? 0 : 1;
 });
 EM_JS(void, js_picture, (const char *id, int width, int height, unsigned char *rgba), {
-    // What the canvas shows in its box: its pixels, scaled to the box as the browser shows
-    // them (unblended), over the form's colour where it has none.
+    // What the canvas shows in its box: its pixels unscaled at the box's corner, as the page
+    // places them, over the form's colour where it has none.
     const canvas = document.getElementById(UTF8ToString(id));
     const shown = document.createElement('canvas');
     shown.width = width;
@@ -130,7 +130,7 @@ EM_JS(void, js_picture, (const char *id, int width, int height, unsigned char *r
     context.fillRect(0, 0, width, height);
     context.imageSmoothingEnabled = false;
     if (canvas.width > 0 && canvas.height > 0)
-        context.drawImage(canvas, 0, 0, width, height);
+        context.drawImage(canvas, 0, 0); // unscaled at the corner, as the page shows it
     HEAPU8.set(context.getImageData(0, 0, width, height).data, rgba);
 });
 EM_JS(void, js_accessible, (const char *id, char *texts, int size, int *changes), {

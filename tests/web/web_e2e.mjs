@@ -394,7 +394,8 @@ async function checkTexts(what, expected) {
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const text = node.textContent.trim();
-      if (!text || node.parentElement.closest('noscript, script')) continue;
+      // A live region speaks to screen readers and shows nothing.
+      if (!text || node.parentElement.closest('noscript, script, [aria-live]')) continue;
       const range = document.createRange();
       range.selectNodeContents(node);
       const r = range.getBoundingClientRect();
