@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
          << ", \"height\": " << Layout::StoredClientHeight << "}";
     for (const Box &b : boxes) {
         const Rect &r = b.bounds;
-        json << ",\n  \"" << b.name << "\": {\"left\": " << r.left << ", \"top\": " << r.top
+        json << ",\n  " << std::quoted(b.name) << ": {\"left\": " << r.left << ", \"top\": " << r.top
              << ", \"width\": " << r.right - r.left << ", \"height\": " << r.bottom - r.top << "}";
     }
     json << "\n}\n";
