@@ -89,8 +89,10 @@ check "Orca speaks" said 0 '.'
 mark=$(spoken_lines)
 LANG=C.UTF-8 LC_ALL=C.UTF-8 "$demo" >"$work/demo.out" 2>"$work/demo.err" &
 pids+=($!)
-check "the window comes with the focus on Start, which describes the standing prism" \
-  said "$mark" '^de\|Stehendes Prisma in Flächenansicht'
+# (With Qt before 6.8 Start also describes the standing prism; with an announcement instead,
+# the picture is said only when it changes.)
+check "the window comes with the focus on Start" said "$mark" '^de\|Start'
+
 
 press() { # press KEY...: the keys, after the last utterance so far
   mark=$(spoken_lines)
@@ -129,8 +131,9 @@ for _ in $(seq 200); do kill -0 "$orca" 2>/dev/null || break; sleep 0.1; done
 # The new caption is spoken right after the key, and the picture's news after it; a reader
 # may cut the caption short to say the news, so it is looked for in what Orca sent to speech.
 captions() { tail -n "+$(($1 + 1))" "$work/spoken"; grep -o "SPEECH OUTPUT: '[^']*'" "$work/orca.log" || true; }
-check "Start: Orca says the button is now Stop" grep -qE "^de\|Stop$|'Stop'" <(captions "$start_mark")
-check "Stop: Orca says the button is Start again" grep -qE "^de\|Start$|'Start'" <(captions "$stop_mark")
+# A newer Orca names the role after the new caption ("Stop Knopf.").
+check "Start: Orca says the button is now Stop" grep -qE "^de\|Stop( [[:alpha:]]+\.)?$|'Stop'" <(captions "$start_mark")
+check "Stop: Orca says the button is Start again" grep -qE "^de\|Start( [[:alpha:]]+\.)?$|'Start'" <(captions "$stop_mark")
 check "the program's texts are all spoken with a German voice" \
   bash -c '! grep -E "Prisma|Ansicht|Start|Stop" "$1" | grep -vq "^de|"' _ "$work/spoken"
 check "Orca processed every event of the program without an error" \
