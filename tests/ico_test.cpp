@@ -182,7 +182,7 @@ TEST_P(IcoImage, IsTheProgramIconPixelForPixel)
         for (int y = 0; y < size; ++y) {
             const uchar *row = png.constScanLine(y);
             for (int x = 0; x < size; ++x) {
-                const uchar *p = row + 4 * x;
+                const uchar *p = row + std::ptrdiff_t(4) * x;
                 expectPixel(&want[std::size_t(y * size + x) * 4], p[0], p[1], p[2], p[3], x, y);
             }
         }
@@ -208,7 +208,7 @@ TEST_P(IcoImage, IsTheProgramIconPixelForPixel)
     const std::size_t colours = at + InfoHeaderSize;
     const std::size_t mask = colours + colourStride * std::size_t(size);
     for (int y = 0; y < size; ++y) {
-        const std::size_t fromBottom = std::size_t(size - 1 - y);
+        const auto fromBottom = std::size_t(size - 1 - y);
         for (int x = 0; x < size; ++x) {
             const std::size_t p = colours + fromBottom * colourStride + 4 * std::size_t(x);
             const std::uint8_t *w = &want[std::size_t(y * size + x) * 4];
