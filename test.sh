@@ -2,9 +2,19 @@
 # Sets everything up on a fresh Debian 12 or 13 machine, builds, and runs every test: the static
 # checks, the whole suite, and the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
+# --suite-only: the build and the whole suite, without clang-tidy and the sanitizers' pass
+# (CI uses it on its second Debian release, to stay within its time).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+case "${1:-}" in
+  "") suite_only=false ;;
+  --suite-only) suite_only=true ;;
+  *)
+    echo "usage: $0 [--suite-only]" >&2
+    exit 2
+    ;;
+esac
 
 scripts/install-deps.sh
 
@@ -13,21 +23,36 @@ echo "== clang-format"
 find app Unit1 platform tools tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only, enough for a backtrace or a profile: full debugging information would
+# make every compile a third slower, for a build that is tested and measured, not debugged.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build
 # The Windows program, cross-built, which the suite tests in Wine; the web page, which it
 # tests in Chromium, driven by puppeteer-core as its lock file pins it.
 scripts/build-windows.sh
 scripts/build-web.sh
 scripts/install-web-driver.sh build/web-test
+# clang-tidy runs alongside the suite, on one core at the lowest priority: most of the suite's
+# time goes to tests that run one at a time and wait for windows, browsers and Wine, which
+# leaves a core free. (The suite's tests hold with both cores busy.)
+if $suite_only; then
+  ctest --test-dir build --output-on-failure -j "$jobs"
+  exit 0
+fi
+echo "== the suite, and clang-tidy alongside"
+setsid nice -n 19 scripts/clang-tidy.sh build 1 >build/clang-tidy.out 2>&1 &
+tidy=$!
+trap 'kill -- -"$tidy" 2>/dev/null || true' EXIT
 ctest --test-dir build --output-on-failure -j "$jobs"
-
 echo "== clang-tidy"
-run-clang-tidy -p build -quiet -j "$jobs" '^(?!.*_autogen/).*/(app|Unit1|platform|tools|tests|bench)/[^/]*\.cpp$' \
-  >build/clang-tidy.log 2>&1 || { grep -E 'error:|warning:' build/clang-tidy.log | sort -u; exit 1; }
+wait "$tidy" || { cat build/clang-tidy.out; exit 1; }
+trap - EXIT
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRISM_SANITIZE=ON
+# -O1, as the sanitizers' own documentation advises: their reports stay exact, and the build
+# takes half the time of -O2 with full debugging information.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DPRISM_SANITIZE=ON
 cmake --build build-asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0

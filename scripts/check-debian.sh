@@ -2,7 +2,9 @@
 # Checks the two commands on a fresh minimal Debian of the given release: builds a minimal
 # chroot with debootstrap, copies the source in without .git (as from an archive), and runs
 # ./test.sh and then ./run.sh there, as root, the way a newcomer would.
-# Usage: scripts/check-debian.sh 12|13|bookworm|trixie
+# Usage: scripts/check-debian.sh 12|13|bookworm|trixie [--suite-only]
+# (--suite-only is handed to ./test.sh: the build and the suite, without clang-tidy and the
+# sanitizers' pass.)
 #
 # The bare debootstrap tree is cached in $PRISM_CHROOT_CACHE (default
 # /var/cache/prism-demo) as a tarball, made once and unpacked afresh for every run, so no
@@ -16,7 +18,7 @@ case "${1:-}" in
   12 | bookworm) release=bookworm ;;
   13 | trixie) release=trixie ;;
   *)
-    echo "usage: $0 12|13|bookworm|trixie" >&2
+    echo "usage: $0 12|13|bookworm|trixie [--suite-only]" >&2
     exit 2
     ;;
 esac
@@ -35,6 +37,16 @@ if ! command -v debootstrap >/dev/null; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
 fi
+
+test_args=()
+case "${2:-}" in
+  "") ;;
+  --suite-only) test_args=(--suite-only) ;;
+  *)
+    echo "usage: $0 12|13|bookworm|trixie [--suite-only]" >&2
+    exit 2
+    ;;
+esac
 
 started=$(date +%s)
 say() { echo "== [debian $release, $(($(date +%s) - started)) s] $*"; }
@@ -97,8 +109,8 @@ in_chroot() {
     bash -c "cd /root/prism-demo && $1"
 }
 
-say "./test.sh"
-in_chroot ./test.sh
+say "./test.sh ${test_args[*]}"
+in_chroot "./test.sh ${test_args[*]}"
 say "./run.sh"
 in_chroot ./run.sh
 [ -s "$tree/root/prism-demo/build/demo.png" ] || { echo "run.sh left no screenshot" >&2; exit 1; }

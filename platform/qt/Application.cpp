@@ -39,7 +39,7 @@ void TApplication::SetIcon(const IconDrawer &drawIcon)
     QIcon icon;
     for (int size : IconSizes) {
         const IconPixels rgba = drawIcon(size);
-        const QImage image(reinterpret_cast<const uchar *>(rgba.data()), size, size, size * 4,
+        const QImage image(reinterpret_cast<const uchar *>(rgba.data()), size, size, qsizetype(size) * 4,
                            QImage::Format_RGBA8888_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image.copy()));
     }

@@ -46,8 +46,8 @@ protected:
         }
         if (!shown.pixels)
             return;
-        const QImage image(reinterpret_cast<const uchar *>(shown.pixels), shown.width, shown.height, shown.width * 4,
-                           QImage::Format_RGB32);
+        const QImage image(reinterpret_cast<const uchar *>(shown.pixels), shown.width, shown.height,
+                           qsizetype(shown.width) * 4, QImage::Format_RGB32);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(picture, image);
     }

@@ -80,7 +80,7 @@ QImage grabX11Window(xcb_window_t window, int x, int y, int w, int h)
                                   nullptr);
         // 24-bit colour in 32-bit pixels, as every server of ours gives it.
         if (reply && (reply->depth == 24 || reply->depth == 32) && xcb_get_image_data_length(reply) == w * h * 4)
-            image = QImage(xcb_get_image_data(reply), w, h, w * 4, QImage::Format_RGB32).copy();
+            image = QImage(xcb_get_image_data(reply), w, h, qsizetype(w) * 4, QImage::Format_RGB32).copy();
         std::free(reply);
     }
     xcb_disconnect(c);
