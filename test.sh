@@ -3,7 +3,7 @@
 # checks, the whole suite, and the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 # --suite-only: the build and the whole suite, without clang-tidy and the sanitizers' pass
-# (CI uses it on its second Debian release, to stay within its time).
+# (for a quicker look, as on a second Debian release).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -32,21 +32,18 @@ cmake --build build
 scripts/build-windows.sh
 scripts/build-web.sh
 scripts/install-web-driver.sh build/web-test
-# clang-tidy runs alongside the suite, on one core at the lowest priority: most of the suite's
-# time goes to tests that run one at a time and wait for windows, browsers and Wine, which
-# leaves a core free. (The suite's tests hold with both cores busy.)
 if $suite_only; then
   ctest --test-dir build --output-on-failure -j "$jobs"
   exit 0
 fi
-echo "== the suite, and clang-tidy alongside"
+# clang-tidy runs alongside the rest, on one core at the lowest priority: much of the suites'
+# time goes to tests that run one at a time and wait for windows, browsers and Wine, which
+# leaves a core free. (The suites' tests hold with both cores busy.) Its verdict comes last.
+echo "== the suite, with clang-tidy alongside"
 setsid nice -n 19 scripts/clang-tidy.sh build 1 >build/clang-tidy.out 2>&1 &
 tidy=$!
 trap 'kill -- -"$tidy" 2>/dev/null || true' EXIT
 ctest --test-dir build --output-on-failure -j "$jobs"
-echo "== clang-tidy"
-wait "$tidy" || { cat build/clang-tidy.out; exit 1; }
-trap - EXIT
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 # -O1, as the sanitizers' own documentation advises: their reports stay exact, and the build
@@ -54,7 +51,13 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DPRISM_SANITIZE=ON
 cmake --build build-asan
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+)
+
+echo "== clang-tidy"
+wait "$tidy" || { cat build/clang-tidy.out; exit 1; }
+trap - EXIT
