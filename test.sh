@@ -47,7 +47,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 # -O1, as the sanitizers' own documentation advises: their reports stay exact, and the build
-# takes half the time of -O2 with full debugging information.
+# takes a fifth less time than at -O2 with full debugging information (8.2 against 6.5 min).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DPRISM_SANITIZE=ON
 cmake --build build-asan
