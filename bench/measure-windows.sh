@@ -17,11 +17,11 @@ work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; stop_x11_session; rm -rf "$work"' EXIT
 source "$root/bench/measure-common.sh" # the X session, and the medians of the figures
 start_x11_session "$work" icewm
-export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
-# The window colour that the frames below are drawn on, whatever a test left in the prefix.
-wine reg add 'HKCU\Control Panel\Colors' /v ButtonFace /d '240 240 240' /f >/dev/null 2>&1
-wineserver --wait 2>/dev/null || true
+source "$root/scripts/wine-prefix.sh"
+use_wine_prefix "$out/wine-prefix"
+# The window colour and the dots per inch that the frames below are drawn at, whatever a
+# test left in the prefix.
+wine_user_defaults
 
 echo "sizes:"
 for f in "$out/prism-demo.exe" "$out"/prism-demo-*-win64.zip "$out"/prism-demo-*-setup.exe; do
@@ -37,11 +37,16 @@ switches() { # voluntary and involuntary context switches of every thread of pro
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'
 }
 
-# Start to the first frame: from the command to the moment the screen shows frame 0.
+# Start to the first frame: from the command to the moment the screen shows frame 0, which
+# on any machine comes within a minute; a program that never shows it ends the measuring.
 for _ in $(seq "$runs"); do
   start=$(now)
   wine "$tree/prism-demo.exe" >/dev/null 2>&1 &
   while :; do
+    if (($(now) - start > 60000000000)); then
+      echo "the program did not show its first frame within 60 s" >&2
+      exit 1
+    fi
     win=$(xdotool search --onlyvisible --name '^DEMO$' 2>/dev/null | head -n 1 || true)
     if [ -n "$win" ] && "$pixels" grab "$work/first.png" 19 20 141 146 "$win" 2>/dev/null &&
       "$pixels" match "$work/first.png" 0 0 141 146 "$work/frames/solid-00.png" >/dev/null; then
@@ -55,7 +60,7 @@ for _ in $(seq "$runs"); do
 done | sort -n | awk '{v[NR] = $1} END {printf "start to first frame: median %d ms, largest %d ms (%d runs, Wine starting included)\n", v[int((NR + 1) / 2)], v[NR], NR}'
 
 # The tick period, from Wine's timestamps of every InvalidateRect, which each tick calls once.
-wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'USER32.InvalidateRect' /f >/dev/null 2>&1
+wine_reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'USER32.InvalidateRect' /f
 WINEDEBUG=+timestamp,+relay wine "$tree/prism-demo.exe" >/dev/null 2>"$work/relay.log" &
 win=$(wait_for_window '^DEMO$')
 sleep 1
@@ -133,4 +138,4 @@ for i in 1 2; do
   echo "  prism-demo / ${names[$i]}, process and wineserver: $(paste -d' ' "$work/cpu-0" "$work/cpu-$i" | awk '{print ($1 + $2) / ($4 + $5)}' | stats)"
 done
 echo "wakeups standing still: $(cat "$work/wakeups") per second (every thread of the process)"
-wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+wine_reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f

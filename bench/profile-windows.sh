@@ -14,8 +14,8 @@ work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; stop_x11_session; rm -rf "$work"' EXIT
 source "$root/scripts/x11-session.sh"
 start_x11_session "$work" icewm
-export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+source "$root/scripts/wine-prefix.sh"
+use_wine_prefix "$out/wine-prefix"
 wineserver -p 2>/dev/null || true
 wine "$exe" >/dev/null 2>&1 &
 win=$(wait_for_window '^(DEMO|floor-picture|floor-invalidate)$')

@@ -75,6 +75,6 @@ endforeach()
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/win32-tests.txt
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/list-cases.sh ${CMAKE_CURRENT_BINARY_DIR}/win32-tests.txt
           ${WIN32_TEST_FILES}
-  DEPENDS ${WIN32_TESTS} tests/win32/list-cases.sh tests/win32/wine-prefix.sh
+  DEPENDS ${WIN32_TESTS} tests/win32/list-cases.sh scripts/wine-prefix.sh
   COMMENT "Listing the Windows tests' cases in Wine")
 add_custom_target(win32_test_list ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/win32-tests.txt)

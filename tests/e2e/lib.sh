@@ -24,6 +24,10 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 trap e2e_cleanup EXIT
+# A step that fails outside a check ends the script; it says which, as the checks' own lines
+# would not. (-E: also within the functions it calls.)
+set -E
+trap 'echo "stopped: \"$BASH_COMMAND\" failed (line $LINENO of ${BASH_SOURCE[0]##*/})" >&2' ERR
 
 # The window's layout (Unit1/Layout.h): CLIENT_WIDTH, PICTURE_LEFT, BUTTON1_X and the rest,
 # from the layout.env that the build writes and ctest names in PRISM_LAYOUT_ENV.

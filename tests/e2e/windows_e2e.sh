@@ -25,31 +25,13 @@ on_exit() { [ "${WINEPREFIX:-}" != "$out/wine-prefix" ] || wineserver -k 2>/dev/
 
 start_x11_session "$work" icewm
 
-# A private Wine prefix under the build folder, made once; no Mono or Gecko, which the
-# program does not need. Debian's 64-bit-only Wine complains on every start that its 32-bit
-# half is missing; that line is not the program's.
-export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-quiet() { grep -v -E 'wine32|multiarch|dpkg --add-architecture|apt-get install wine32' || true; }
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot --init 2>&1 | quiet >&2
-fi
-wineserver --wait 2>/dev/null || true
-registry() { wine reg "$@" >/dev/null 2>&1; }
-probe() { wine "$tree/win_probe.exe" "$@" 2>&1 | quiet | tr -d '\r'; }
-
-# What the user sets, put back as a fresh prefix has it whatever happens.
-default_colours() { registry add 'HKCU\Control Panel\Colors' /v ButtonFace /d '240 240 240' /f; }
-# Wine 8 reads the dots per inch from the user's desktop settings, Wine 10 from the current
-# hardware profile, each when its session starts.
-set_dpi() {
-  registry add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
-  registry add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f
-  wineserver -k 2>/dev/null || true
-  wineserver --wait 2>/dev/null || true
-}
-default_dpi() { set_dpi 96; }
-default_colours
-default_dpi
+# A private Wine prefix under the build folder, made once, with the user settings of a fresh
+# prefix whatever a run before left in it.
+# shellcheck source=../../scripts/wine-prefix.sh
+source "$(dirname "$0")/../../scripts/wine-prefix.sh"
+use_wine_prefix "$out/wine-prefix"
+wine_user_defaults
+probe() { wine "$tree/win_probe.exe" "$@" 2>&1 | wine_quiet | tr -d '\r'; }
 
 # Whether the window titled $1 is centred, frame included, on its monitor's work area, as
 # Windows tells the program: within a pixel (half a pixel where the free space is odd). The X
@@ -81,7 +63,7 @@ box_icon_is_red() { # box_icon_is_red BOX_WINDOW FILE
 }
 
 # --- A button face that clashes with a drawing colour: the error box, then the window.
-registry add 'HKCU\Control Panel\Colors' /v ButtonFace /d '0 255 255' /f
+wine_reg add 'HKCU\Control Panel\Colors' /v ButtonFace /d '0 255 255' /f
 wine "$tree/prism-demo.exe" >/dev/null 2>&1 &
 clash_pid=$!
 pids+=($clash_pid)
@@ -103,10 +85,10 @@ check "with Start at its stored place ($STORED_BUTTON1_LEFT, $STORED_BUTTON1_TOP
   [ "$("$pixels" colour "$work/clash-window.png" 0 $((STORED_BUTTON1_HEIGHT / 2)))" != 00FFFF ]
 kill "$clash_pid" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
-default_colours
+wine_user_defaults
 
 # --- The program as it starts normally, with Wine noting every timer it asks Windows for.
-registry add 'HKCU\Software\Wine\Debug' /v RelayInclude /d \
+wine_reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d \
   'KERNEL32.CreateWaitableTimerExW;KERNEL32.SetWaitableTimer;USER32.SetTimer;USER32.SetCoalescableTimer' /f
 WINEDEBUG=+relay wine "$tree/prism-demo.exe" >/dev/null 2>"$work/relay.log" &
 demo_pid=$!
@@ -122,7 +104,7 @@ frames_on_window_colour
 focus() { xdotool windowfocus --sync "$win" 2>/dev/null || true; }
 user_scenario click_button grab_picture --keyboard focus
 closing_ends "$demo_pid" key alt+F4
-registry delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f
+wine_reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f
 check "the ticks come from a high-resolution waitable timer (Windows 10 1803 and later)" \
   grep -q 'CreateWaitableTimerExW(00000000,00000000,00000002,' "$work/relay.log"
 check "with a period of 20 ms" grep -q 'SetWaitableTimer([0-9a-f]*,[0-9a-f]*,00000014,' "$work/relay.log"
@@ -142,7 +124,7 @@ check "and the box closes with OK" gone "$step_pid"
 
 # --- Screens of 150 % and 200 %: the layout scaled, the picture by whole pixels.
 for dpi in 144 192; do
-  set_dpi "$dpi"
+  wine_set_dpi "$dpi"
   wine "$tree/prism-demo.exe" >/dev/null 2>&1 &
   dpi_pid=$!
   pids+=($dpi_pid)
@@ -157,21 +139,21 @@ for dpi in 144 192; do
   kill "$dpi_pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
 done
-default_dpi
+wine_set_dpi 96
 
 # --- The installer: silent, for all users, with its Start-menu entry; the uninstaller
 # takes everything away again.
 installed="$WINEPREFIX/drive_c/Program Files/prism-demo"
 menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DEMO.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\prism-demo'
-wine "$out/prism-demo-1.0-setup.exe" /S 2>&1 | quiet
+wine "$out/prism-demo-1.0-setup.exe" /S 2>&1 | wine_quiet
 wineserver --wait 2>/dev/null || true
 check "the installer puts the program into Program Files" [ -f "$installed/prism-demo.exe" ]
 check "with its licence, README and uninstaller" \
   bash -c "[ -f '$installed/LICENSE.txt' ] && [ -f '$installed/README.txt' ] && [ -f '$installed/uninstall.exe' ]"
 check "a Start-menu entry named DEMO" [ -f "$menu_entry" ]
 check "and an entry under installed programs" bash -c "wine reg query '$uninstall_key' /v DisplayName 2>/dev/null | grep -q DEMO"
-wine "$installed/uninstall.exe" /S 2>&1 | quiet
+wine "$installed/uninstall.exe" /S 2>&1 | wine_quiet
 # The uninstaller works from a copy of itself in the temporary folder, after it returns.
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
 wineserver --wait 2>/dev/null || true

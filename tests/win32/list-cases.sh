@@ -6,8 +6,8 @@
 set -euo pipefail
 out=$1
 shift
-# shellcheck source=wine-prefix.sh
-source "$(dirname "$0")/wine-prefix.sh"
+# shellcheck source=../../scripts/wine-prefix.sh
+source "$(dirname "$0")/../../scripts/wine-prefix.sh"
 use_wine_prefix "$(dirname "$out")/wine-tests"
 trap stop_wine EXIT
 

@@ -21,8 +21,8 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 # shellcheck source=../../scripts/x11-session.sh
 source "$(dirname "$0")/../../scripts/x11-session.sh"
-# shellcheck source=wine-prefix.sh
-source "$(dirname "$0")/wine-prefix.sh"
+# shellcheck source=../../scripts/wine-prefix.sh
+source "$(dirname "$0")/../../scripts/wine-prefix.sh"
 
 start_x11_session "$work" icewm
 use_wine_prefix "$tree/wine-tests"
