@@ -27,29 +27,33 @@ echo "== build and test"
 # make every compile a third slower, for a build that is tested and measured, not debugged.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build
+if ! $suite_only; then
+  # The sanitizers' build, and then clang-tidy, start now at the lowest priority, beside the
+  # other builds and the suite: much of the suite's time goes to tests that run one at a time
+  # and wait for windows, browsers and Wine, which leaves a core free. (The suite's tests hold
+  # with both cores busy.) What is left of the two when the suite ends goes on at full speed.
+  # -O1, as the sanitizers' own documentation advises: their reports stay exact, and the build
+  # takes a fifth less time than at -O2 with full debugging information.
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DPRISM_SANITIZE=ON
+  setsid nice -n 19 bash -c 'cmake --build build-asan -j 1 && scripts/clang-tidy.sh build 1' >build/background.log 2>&1 &
+  background=$!
+  trap 'kill -- -"$background" 2>/dev/null || true' EXIT
+fi
 # The Windows program, cross-built, which the suite tests in Wine; the web page, which it
 # tests in Chromium, driven by puppeteer-core as its lock file pins it.
 scripts/build-windows.sh
 scripts/build-web.sh
 scripts/install-web-driver.sh build/web-test
-if $suite_only; then
-  ctest --test-dir build --output-on-failure -j "$jobs"
-  exit 0
-fi
-# clang-tidy runs alongside the rest, on one core at the lowest priority: much of the suites'
-# time goes to tests that run one at a time and wait for windows, browsers and Wine, which
-# leaves a core free. (The suites' tests hold with both cores busy.) Its verdict comes last.
-echo "== the suite, with clang-tidy alongside"
-setsid nice -n 19 scripts/clang-tidy.sh build 1 >build/clang-tidy.out 2>&1 &
-tidy=$!
-trap 'kill -- -"$tidy" 2>/dev/null || true' EXIT
+echo "== the suite"
 ctest --test-dir build --output-on-failure -j "$jobs"
+$suite_only && exit 0
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-# -O1, as the sanitizers' own documentation advises: their reports stay exact, and the build
-# takes a fifth less time than at -O2 with full debugging information (8.2 against 6.5 min).
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DPRISM_SANITIZE=ON
+# Ninja keeps what the background build finished, and takes up the rest.
+kill -TERM -- -"$background" 2>/dev/null || true
+wait "$background" 2>/dev/null || true
+trap - EXIT
 cmake --build build-asan
 (
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
@@ -59,5 +63,5 @@ cmake --build build-asan
 )
 
 echo "== clang-tidy"
-wait "$tidy" || { cat build/clang-tidy.out; exit 1; }
-trap - EXIT
+# Every file that the background run did not find clean yet.
+scripts/clang-tidy.sh build "$jobs"
