@@ -2,7 +2,8 @@
 # Figures of the web page: the size of the site, raw and compressed; a tick's rendering as
 # WebAssembly (under Node.js) against the native build; and, in headless Chromium, the time
 # from navigation to the first frame, the page's main-thread time per frame against two
-# floors in alternating runs, and where a frame's main-thread time goes (bench/web/measure.mjs).
+# floors in alternating runs, where a frame's main-thread time goes, and the timers and
+# animation frames that wake the page, turning and standing still (bench/web/measure.mjs).
 # Usage: bench/measure-web.sh [BUILD_WEB] [RUNS] [PAIRS] [SECONDS]   (after scripts/build-web.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,6 +1,7 @@
 // The page in headless Chromium: the time from navigation to the first frame on the
 // canvas; the renderer's main-thread time per frame while the prism turns, against the
-// floors, in alternating runs; and where a frame's main-thread time goes, from a trace.
+// floors, in alternating runs; where a frame's main-thread time goes, from a trace; and what
+// wakes the page while the prism stands still, from a trace.
 // The floors: floor-picture.html, the least a page needs to show a fixed picture every
 // 20 ms beside the program's two buttons, and floor-canvas.html, a bare canvas repainted.
 // Usage: node measure.mjs SITE FLOOR_DIR DRIVER RUNS [PAIRS] [SECONDS]
@@ -93,6 +94,8 @@ async function taskTimePerFrame(path) {
   await sleep(Number(seconds) * 1000);
   const [t1, f1] = [await task(), await frames()];
   await page.close();
+  // A page that put nothing (its script not run, a button not found) has no figure to give.
+  if (f1 === f0) throw new Error(`${path} put no frame on its canvas in ${seconds} s`);
   return { us: ((t1 - t0) / (f1 - f0)) * 1e6, frames: f1 - f0 };
 }
 
@@ -136,6 +139,7 @@ async function breakdown(path) {
   const main = mains.reduce((a, b) => ((busy.get(`${b.pid}:${b.tid}`) ?? 0) > (busy.get(`${a.pid}:${a.tid}`) ?? 0) ? b : a));
   // Every frame, the program's and the floors', is painted in one animation frame.
   const frames = events.filter((e) => e.name === 'FireAnimationFrame' && e.pid === main.pid && e.tid === main.tid).length;
+  if (!frames) throw new Error(`${path} painted no frame in the trace`);
   const sums = new Map();
   for (const e of events) {
     if (e.ph !== 'X' || e.pid !== main.pid || e.tid !== main.tid || !e.dur) continue;
@@ -148,6 +152,30 @@ async function breakdown(path) {
 }
 await breakdown('index.html');
 await breakdown('floor-picture.html');
+
+// What wakes the page's main thread of its own accord: the timers and animation frames that
+// it asked for (Chromium's own housekeeping is not the page's), from a trace of SECONDS,
+// while the prism turns and after "Stop" (the same button) and a second to settle.
+async function wakeups(path, stopped) {
+  const page = await turning(path);
+  if (stopped) {
+    await page.click('.form button');
+    await sleep(1000);
+  }
+  const framesBefore = await page.evaluate(() => window.frames_);
+  await page.tracing.start({ categories: ['devtools.timeline'] });
+  await sleep(Number(seconds) * 1000);
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+  const framesPut = (await page.evaluate(() => window.frames_)) - framesBefore;
+  await page.close();
+  const renderers = new Set(trace.traceEvents.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const count = (name) => trace.traceEvents.filter((e) => e.name === name && renderers.has(`${e.pid}:${e.tid}`)).length;
+  const perSecond = (n) => (n / Number(seconds)).toFixed(1);
+  console.log(`wakeups ${stopped ? 'standing still' : 'turning'}, ${path}: ${perSecond(count('TimerFire'))} timers and ${perSecond(count('FireAnimationFrame'))} animation frames a second on the page's main thread, ${framesPut} frames put in ${seconds} s`);
+}
+await wakeups('index.html', false);
+await wakeups('index.html', true);
 await browser.close();
 // The server, a child process, would keep Node.js running: ending the process ends it too.
 process.exit(0);

@@ -19,11 +19,11 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 const puppeteer = webDriver(modules, [site, ...suites.map((suite) => join(testSite, `${suite}_web.cases`))]);
 
 // The model's random sequences, fewer than elsewhere: each repaint waits for the browser's
-// next animation frame, sixty a second, and 60 sequences take about 20 s.
+// next animation frame, sixty a second, and 60 sequences take about 100 s.
 const query = { model: '?env=PRISM_MODEL_SEQUENCES=60' };
-// A program that has not finished in this time is taken to hang; the slowest takes a few
-// seconds on a quiet machine.
-const SuiteTimeout = 150_000;
+// A program that has not finished in this time is taken to hang: the model's, the slowest,
+// takes about 100 s on a quiet machine, and half as long again with both cores busy.
+const SuiteTimeout = 300_000;
 
 const fileOf = (name) => join(results, name.replaceAll('/', '~'));
 rmSync(results, { recursive: true, force: true });
