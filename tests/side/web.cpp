@@ -184,6 +184,8 @@ EM_ASYNC_JS(void, js_boxesGone, (), {
 EM_JS(void, js_setButtonFace, (int colour), {
     window.prismSuite.buttonFace = colour < 0 ? null
         : 'rgb(' + (colour & 255) + ', ' + (colour >> 8 & 255) + ', ' + (colour >> 16 & 255) + ')';
+    // As the browser would on a change of scheme: the web side reads the colour anew.
+    Module.prismButtonFace = undefined;
 });
 // clang-format on
 
