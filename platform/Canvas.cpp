@@ -3,22 +3,26 @@
 #include "Canvas.h"
 
 #include "Bitmap.h"
+#include "Simd.h" // several pixels per compare and store in the fill's inner loops
 
 #include <algorithm>
 #include <cstdlib>
-#ifdef __SSE2__
-#include <immintrin.h> // several pixels per compare and store in the fill's inner loops
-#endif
 
 namespace {
 
-#ifdef __SSE2__
+#ifdef PRISM_AVX2
 // Clearing the whole surface is the largest run of a tick; where the processor has AVX2,
 // eight pixels go out per store, as fast as memset.
 __attribute__((target("avx2"))) void paintRunAvx2(TColor *p, int n, TColor colour)
 {
     int i = 0;
     const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
+    for (; i + 32 <= n; i += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 8), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 16), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 24), c);
+    }
     for (; i + 8 <= n; i += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), c);
     for (; i < n; ++i)
@@ -34,10 +38,12 @@ void paintRun(TColor *p, int n, TColor colour)
 {
     int i = 0;
 #ifdef __SSE2__
+#ifdef PRISM_AVX2
     if (n >= 32 && hasAvx2) {
         paintRunAvx2(p, n, colour);
         return;
     }
+#endif
     const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= n; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), c);
@@ -46,23 +52,60 @@ void paintRun(TColor *p, int n, TColor colour)
         p[i] = colour;
 }
 
-// The first x in [x, limit) whose pixel is (equal == true) or is not (equal == false)
-// `colour`; limit when there is none.
-template<bool equal> int findPixel(const TColor *row, int x, int limit, TColor colour)
+// The first x in [x, limit) whose pixel is `colour`; limit when there is none.
+int findPixel(const TColor *row, int x, int limit, TColor colour)
 {
 #ifdef __SSE2__
     const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
     for (; x + 4 <= limit; x += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
-        int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, c)));
-        if (!equal)
-            mask ^= 0xF;
+        const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, c)));
         if (mask != 0)
             return x + __builtin_ctz(unsigned(mask));
     }
 #endif
-    while (x < limit && (row[x] == colour) != equal)
+    while (x < limit && row[x] != colour)
         ++x;
+    return x;
+}
+
+#ifdef PRISM_AVX2
+__attribute__((target("avx2"))) int paintWhileAvx2(TColor *row, int x, int limit, TColor target, TColor paint)
+{
+    const __m256i targets = _mm256_set1_epi32(static_cast<int>(target));
+    const __m256i paints = _mm256_set1_epi32(static_cast<int>(paint));
+    for (; x + 8 <= limit; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + x));
+        const auto same = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, targets))));
+        if (same != 0xFFu)
+            return x; // the run ends within these eight: the narrower loops find where
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + x), paints);
+    }
+    return x;
+}
+#endif
+
+// Paints the pixels from x on that have colour `target`, up to the first that has not or to
+// limit, and returns where it stopped. Finding a run's end and painting it in one pass reads
+// each pixel once; the pixels painted are the same as finding the end first.
+int paintWhile(TColor *row, int x, int limit, TColor target, TColor paint)
+{
+#ifdef __SSE2__
+#ifdef PRISM_AVX2
+    if (hasAvx2)
+        x = paintWhileAvx2(row, x, limit, target, paint);
+#endif
+    const __m128i targets = _mm_set1_epi32(static_cast<int>(target));
+    const __m128i paints = _mm_set1_epi32(static_cast<int>(paint));
+    for (; x + 4 <= limit; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, targets))) != 0xF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), paints);
+    }
+#endif
+    for (; x < limit && row[x] == target; ++x)
+        row[x] = paint;
     return x;
 }
 
@@ -216,7 +259,7 @@ void Canvas::fillSurface(int seedX, int seedY, TColor target)
                 push(y, runLeft, s.left - 1, -dy); // leaked out to the left: look back too
         } else {
             // Skip to the first fillable pixel under the parent span.
-            x = findPixel<true>(row, x + 1, s.right + 1, target);
+            x = findPixel(row, x + 1, s.right + 1, target);
             if (x > s.right)
                 continue;
             runLeft = x;
@@ -224,12 +267,13 @@ void Canvas::fillSurface(int seedX, int seedY, TColor target)
         // Each pass finds the end of one run, paints it whole, and skips the gap to the
         // next run under the parent. The first run may reach past the parent's right end.
         do {
-            const int end = findPixel<false>(row, x, width, target);
-            paintRun(row + runLeft, end - runLeft, paint);
+            if (runLeft < x)
+                paintRun(row + runLeft, x - runLeft, paint); // the part found leftwards
+            const int end = paintWhile(row, x, width, target, paint);
             push(y, runLeft, end - 1, dy);
             if (end > s.right + 1)
                 push(y, s.right + 1, end - 1, -dy); // leaked out to the right
-            x = findPixel<true>(row, end + 1, s.right + 1, target);
+            x = findPixel(row, end + 1, s.right + 1, target);
             runLeft = x;
         } while (x <= s.right);
     }
