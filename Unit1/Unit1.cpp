@@ -161,6 +161,13 @@ void TForm1::Button2Click(TObject *)
 
 void TForm1::describePicture()
 {
-    const PictureText text = pictureText(m_drawn, Timer1->Interval() != 0, m_drawnSeeThrough);
+    const bool turning = Timer1->Interval() != 0;
+    // Making the texts anew costs a tick more than the rest of its bookkeeping: only a change
+    // of what they say makes them.
+    const int described = int(m_drawn) | int(turning) << 1 | int(m_drawnSeeThrough) << 2;
+    if (described == m_described)
+        return;
+    m_described = described;
+    const PictureText text = pictureText(m_drawn, turning, m_drawnSeeThrough);
     Image->SetAccessibleText(text.name, text.description);
 }

@@ -36,6 +36,9 @@ private:
     // Whether a frame is in the picture, and the view in which it was drawn.
     bool m_drawn = false;
     bool m_drawnSeeThrough = false;
+    // What the picture's texts were last made from (drawn, turning, view), or -1 before the
+    // first: the texts follow from these alone, and every tick asks for them.
+    int m_described = -1;
 };
 
 // The shared state of the window's handlers.

@@ -65,15 +65,16 @@ EM_JS(void, js_createCanvas, (const char *form, const char *id), {
 // pixels come already in the form's colour, and the browser need not blend it.
 EM_JS(void, js_paintCanvas, (const char *id, const unsigned char *rgba, int width, int height), {
     // (No ??= here: the minifier of Debian 12's emscripten does not know it.)
+    // Kept under the address of the control's id, which stays while the control lives, so that
+    // a frame decodes no text.
     if (!Module.prismCanvases)
         Module.prismCanvases = new Map();
     const shown = Module.prismCanvases;
-    const name = UTF8ToString(id);
-    let c = shown.get(name);
+    let c = shown.get(id);
     if (!c) {
-        const canvas = document.getElementById(name);
+        const canvas = document.getElementById(UTF8ToString(id));
         c = { canvas, context: canvas.getContext('2d', { alpha: false }) };
-        shown.set(name, c);
+        shown.set(id, c);
     }
     if (c.canvas.width !== width || c.canvas.height !== height) {
         c.canvas.width = width;
@@ -96,7 +97,7 @@ EM_JS(void, js_setAccessibleText, (const char *id, const char *name, const char 
 });
 EM_JS(void, js_removeControl, (const char *id), {
     if (Module.prismCanvases)
-        Module.prismCanvases.delete(UTF8ToString(id));
+        Module.prismCanvases.delete(id);
     for (const suffix of ["", "-description", "-news"]) {
         const element = document.getElementById(UTF8ToString(id) + suffix);
         if (element)
