@@ -98,6 +98,10 @@ target_include_directories(prism_suite_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # The runtime's heap grows for the model's reference frames.
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 NODE_JS)
 file(READ app/web/index.html PROGRAM_PAGE)
+# The side's driver and the suites' main compile once, for every suite.
+add_library(side_web OBJECT tests/side/web.cpp tests/side/main.cpp)
+target_include_directories(side_web PRIVATE tests)
+target_link_libraries(side_web PRIVATE prism_suite_web gtest)
 foreach(suite contract unit1 model)
   set(target ${suite}_web)
   if(suite STREQUAL contract)
@@ -105,11 +109,14 @@ foreach(suite contract unit1 model)
   else()
     set(source tests/${suite}_test.cpp)
   endif()
-  add_executable(${target} ${source} tests/side/web.cpp tests/side/main.cpp)
+  add_executable(${target} ${source} $<TARGET_OBJECTS:side_web>)
   target_include_directories(${target} PRIVATE tests)
   target_link_libraries(${target} PRIVATE prism_suite_web gtest)
+  # The code under test is compiled as the program's is; the link does not optimise the module
+  # again: Asyncify's pass with binaryen's size optimisations took two minutes a suite, and
+  # -O1 (unlike -O0) adds no run-time assertions that the program's own page would not have.
   target_link_options(${target} PRIVATE -sENVIRONMENT=web,node -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sASYNCIFY
-    -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
+    -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8 -O1)
   set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TEST_SITE})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEMULATOR=${NODE_JS} -DSUITE=$<TARGET_FILE:${target}>

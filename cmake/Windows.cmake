@@ -54,10 +54,14 @@ set(BUILD_GMOCK OFF CACHE BOOL "GoogleTest without GoogleMock" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is not installed" FORCE)
 add_subdirectory(${PRISM_GTEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tests-manifest.rc "1 24 \"${CMAKE_CURRENT_BINARY_DIR}/prism-demo.manifest\"\n")
+# The side's driver and the suites' main compile once, for every test program.
+add_library(side_win32 OBJECT tests/side/win32.cpp tests/side/main.cpp)
+target_include_directories(side_win32 PRIVATE tests)
+target_link_libraries(side_win32 PRIVATE gtest prism_platform_win32)
 set(WIN32_TESTS)
 function(add_win32_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name}_win32 ${ARG_SOURCES} tests/side/win32.cpp tests/side/main.cpp
+  add_executable(${name}_win32 ${ARG_SOURCES} $<TARGET_OBJECTS:side_win32>
                  ${CMAKE_CURRENT_BINARY_DIR}/tests-manifest.rc)
   target_include_directories(${name}_win32 PRIVATE tests)
   target_link_libraries(${name}_win32 PRIVATE gtest ${ARG_LIBS} dwmapi oleacc)
