@@ -4,12 +4,13 @@
 // before that) keeps the period, and a small thread waits on it and posts each tick to a
 // message-only window of the user-interface thread. Ticks so arrive as messages of
 // whatever loop runs there, a menu's or a moved window's included. A tick is posted only
-// when the one before it has been handled, so none are stored up; and while the prism
-// stands there is neither a timer nor a thread.
+// when the one before it has been handled, and only for a moment after it was handled, so
+// none are stored up; and while the prism stands there is neither a timer nor a thread.
 #include "Win32.h"
 
 #include "platform/Timer.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -35,6 +36,19 @@ struct TTimer::Native {
     bool coarseSystemTimer = false; // a plain waitable timer, with the system timer at 1 ms
     std::atomic<bool> pending{false}; // a tick is posted and not yet handled
     unsigned generation = 0; // ticks of an earlier period are ignored
+    // In performance-counter units: when the period started, its length, how early the
+    // timer may signal, and when the last tick was handled.
+    LONGLONG started = 0;
+    LONGLONG period = 0;
+    LONGLONG early = 0;
+    std::atomic<LONGLONG> handled{0};
+
+    static LONGLONG counter()
+    {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }
 
     static DWORD WINAPI wait(void *self)
     {
@@ -42,6 +56,13 @@ struct TTimer::Native {
         const HANDLE handles[] = {n->stop, n->waitable};
         const WPARAM generation = n->generation;
         while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+            // On a busy machine this thread may wake for a moment that fell due while the
+            // loop was busy only after the late tick was handled: that moment's tick came
+            // already, and posting it would bring two ticks back to back.
+            const LONGLONG since = counter() - n->started + n->early;
+            const LONGLONG due = n->started + since / n->period * n->period;
+            if (due < n->handled.load())
+                continue;
             if (!n->pending.exchange(true))
                 PostMessageW(n->window, WM_PRISM_TICK, generation, 0);
         }
@@ -56,6 +77,7 @@ LRESULT CALLBACK tickProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_PRISM_TICK) {
         auto *n = reinterpret_cast<TTimer::Native *>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (n && wParam == n->generation) {
+            n->handled = TTimer::Native::counter();
             n->pending = false;
             n->timer.deliverTickNow();
         }
@@ -115,7 +137,14 @@ bool TTimer::startSystemTimer(std::uint32_t milliseconds)
     n.pending = false;
     if (n.coarseSystemTimer)
         timeBeginPeriod(1);
-    // The first tick one full period from now, then one every period, on the same phase.
+    // The first tick one full period from now, then one every period, on the same phase;
+    // the counter read first, so that every moment the timer signals comes after its own.
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    n.started = Native::counter();
+    n.handled = n.started;
+    n.period = std::max<LONGLONG>(1, frequency.QuadPart * milliseconds / 1000);
+    n.early = std::min(n.period / 4, frequency.QuadPart / 500); // 2 ms at most
     LARGE_INTEGER due;
     due.QuadPart = -LONGLONG(milliseconds) * 10000; // relative, in 100 ns
     const bool set = n.stop && SetWaitableTimer(n.waitable, &due, LONG(milliseconds), nullptr, nullptr, FALSE);
