@@ -98,8 +98,12 @@ target_include_directories(prism_suite_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # The runtime's heap grows for the model's reference frames.
 list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 NODE_JS)
 file(READ app/web/index.html PROGRAM_PAGE)
-# The side's driver and the suites' main compile once, for every suite.
+# The side's driver and the suites' main compile once, for every suite. The tests' own
+# code, GoogleTest's included, is compiled with fewer optimisations than the program;
+# prism_suite_web, the code under test, as the program's.
+target_compile_options(gtest PRIVATE -O1)
 add_library(side_web OBJECT tests/side/web.cpp tests/side/main.cpp)
+target_compile_options(side_web PRIVATE -O1)
 target_include_directories(side_web PRIVATE tests)
 target_link_libraries(side_web PRIVATE prism_suite_web gtest)
 foreach(suite contract unit1 model)
@@ -111,6 +115,7 @@ foreach(suite contract unit1 model)
   endif()
   add_executable(${target} ${source} $<TARGET_OBJECTS:side_web>)
   target_include_directories(${target} PRIVATE tests)
+  target_compile_options(${target} PRIVATE -O1)
   target_link_libraries(${target} PRIVATE prism_suite_web gtest)
   # The code under test is compiled as the program's is; the link does not optimise the module
   # again: Asyncify's pass with binaryen's size optimisations took two minutes a suite, and

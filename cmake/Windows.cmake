@@ -54,8 +54,12 @@ set(BUILD_GMOCK OFF CACHE BOOL "GoogleTest without GoogleMock" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is not installed" FORCE)
 add_subdirectory(${PRISM_GTEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tests-manifest.rc "1 24 \"${CMAKE_CURRENT_BINARY_DIR}/prism-demo.manifest\"\n")
-# The side's driver and the suites' main compile once, for every test program.
+# The side's driver and the suites' main compile once, for every test program. The tests'
+# own code, GoogleTest's included, is compiled with fewer optimisations than the program, a
+# fifth less time; the code under test comes from the program's libraries.
+target_compile_options(gtest PRIVATE -O1)
 add_library(side_win32 OBJECT tests/side/win32.cpp tests/side/main.cpp)
+target_compile_options(side_win32 PRIVATE -O1)
 target_include_directories(side_win32 PRIVATE tests)
 target_link_libraries(side_win32 PRIVATE gtest prism_platform_win32)
 set(WIN32_TESTS)
@@ -64,6 +68,7 @@ function(add_win32_test name)
   add_executable(${name}_win32 ${ARG_SOURCES} $<TARGET_OBJECTS:side_win32>
                  ${CMAKE_CURRENT_BINARY_DIR}/tests-manifest.rc)
   target_include_directories(${name}_win32 PRIVATE tests)
+  target_compile_options(${name}_win32 PRIVATE -O1)
   target_link_libraries(${name}_win32 PRIVATE gtest ${ARG_LIBS} dwmapi oleacc)
   set(WIN32_TESTS ${WIN32_TESTS} ${name}_win32 PARENT_SCOPE)
 endfunction()

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 
+// Variables this test program needs, as NAME=value|NAME=value: each program defines its own.
+extern const char *const prismTestEnvironment;
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Variables this test program needs, as NAME=value|NAME=value.
-    for (const QByteArray &entry : QByteArray(PRISM_TEST_ENVIRONMENT).split('|')) {
+    for (const QByteArray &entry : QByteArray(prismTestEnvironment).split('|')) {
         const qsizetype eq = entry.indexOf('=');
         if (eq > 0 && qEnvironmentVariableIsEmpty(entry.left(eq).constData()))
             qputenv(entry.left(eq).constData(), entry.mid(eq + 1));
