@@ -31,6 +31,20 @@ wine_reg() {
   return 1
 }
 
+# wine PROGRAM ARGS..., tried up to three times, for programs that may run again (an installer,
+# an uninstaller): for the same reason as wine_reg.
+wine_run() {
+  local output try
+  for try in 1 2 3; do
+    output=$(wine "$@" 2>&1) && return 0
+    # An uninstaller that ran has taken itself away: what it did is for the caller to judge.
+    [ -e "$1" ] || return 0
+    sleep "$try"
+  done
+  echo "wine $*: $(wine_quiet <<<"$output")" >&2
+  return 1
+}
+
 # Wine reads the dots per inch when its session starts: Wine 8 from the user's desktop
 # settings, Wine 10 from the current hardware profile. The session ends, so that the next
 # program starts one with the new setting.

@@ -146,14 +146,14 @@ wine_set_dpi 96
 installed="$WINEPREFIX/drive_c/Program Files/prism-demo"
 menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DEMO.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\prism-demo'
-wine "$out/prism-demo-1.0-setup.exe" /S 2>&1 | wine_quiet
+wine_run "$out/prism-demo-1.0-setup.exe" /S
 wineserver --wait 2>/dev/null || true
 check "the installer puts the program into Program Files" [ -f "$installed/prism-demo.exe" ]
 check "with its licence, README and uninstaller" \
   bash -c "[ -f '$installed/LICENSE.txt' ] && [ -f '$installed/README.txt' ] && [ -f '$installed/uninstall.exe' ]"
 check "a Start-menu entry named DEMO" [ -f "$menu_entry" ]
 check "and an entry under installed programs" bash -c "wine reg query '$uninstall_key' /v DisplayName 2>/dev/null | grep -q DEMO"
-wine "$installed/uninstall.exe" /S 2>&1 | wine_quiet
+wine_run "$installed/uninstall.exe" /S
 # The uninstaller works from a copy of itself in the temporary folder, after it returns.
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
 wineserver --wait 2>/dev/null || true
