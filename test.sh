@@ -38,7 +38,14 @@ if ! $suite_only; then
     -DPRISM_SANITIZE=ON
   setsid nice -n 19 bash -c 'cmake --build build-asan -j 1 && scripts/clang-tidy.sh build 1' >build/background.log 2>&1 &
   background=$!
-  trap 'kill -- -"$background" 2>/dev/null || true' EXIT
+  # The Debian package too, which the suite's package test then takes instead of building
+  # it while every other test waits.
+  rm -rf build/deb
+  mkdir -p build/deb
+  setsid nice -n 19 bash -c 'scripts/build-deb.sh build/deb/package >build/deb/build.log 2>&1; echo $? >build/deb/status' &
+  package=$!
+  export PRISM_PACKAGE_BUILT_BESIDE=$PWD/build/deb
+  trap 'kill -- -"$background" -"$package" 2>/dev/null || true' EXIT
 fi
 # The Windows program, cross-built, which the suite tests in Wine; the web page, which it
 # tests in Chromium, driven by puppeteer-core as its lock file pins it.
@@ -51,8 +58,8 @@ $suite_only && exit 0
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Ninja keeps what the background build finished, and takes up the rest.
-kill -TERM -- -"$background" 2>/dev/null || true
-wait "$background" 2>/dev/null || true
+kill -TERM -- -"$background" -"$package" 2>/dev/null || true
+wait "$background" "$package" 2>/dev/null || true
 trap - EXIT
 cmake --build build-asan
 (

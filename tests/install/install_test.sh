@@ -56,7 +56,20 @@ check "and names the desktop entry, DEMO in English and German, the licence and 
 check "the build drew its screenshot, the window's own picture (180 x 276)" \
   [ "$(identify -format '%wx%h' "$build/screenshot.png" 2>/dev/null)" = 180x276 ]
 
-"$here/../../scripts/build-deb.sh" "$work/package" >/dev/null
+if [ -n "${PRISM_PACKAGE_BUILT_BESIDE:-}" ]; then
+  # test.sh builds the package beside the suite: waited for (within the test's time), and
+  # its failure is this test's.
+  beside=$PRISM_PACKAGE_BUILT_BESIDE
+  for _ in $(seq 420); do [ -s "$beside/status" ] && break; sleep 1; done
+  if [ "$(cat "$beside/status" 2>/dev/null)" != 0 ]; then
+    echo "FAIL - the package built beside the suite: $(cat "$beside/status" 2>/dev/null || echo 'not finished in 7 minutes')"
+    tail -n 40 "$beside/build.log" 2>/dev/null
+    exit 1
+  fi
+  cp -r "$beside/package" "$work/package"
+else
+  "$here/../../scripts/build-deb.sh" "$work/package" >/dev/null
+fi
 deb=$(ls "$work"/package/prism-demo_*.deb)
 dsc=$(ls "$work"/package/prism-demo_*.dsc)
 check "the source package and the .deb come with their SHA256SUMS" bash -c "cd '$work/package' && sha256sum --quiet -c SHA256SUMS"
