@@ -28,24 +28,29 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build
 if ! $suite_only; then
-  # The sanitizers' build, and then clang-tidy, start now at the lowest priority, beside the
-  # other builds and the suite: much of the suite's time goes to tests that run one at a time
-  # and wait for windows, browsers and Wine, which leaves a core free. (The suite's tests hold
-  # with both cores busy.) What is left of the two when the suite ends goes on at full speed.
-  # -O1, as the sanitizers' own documentation advises: their reports stay exact, and the build
-  # takes a fifth less time than at -O2 with full debugging information.
+  # The Debian package, the sanitizers' build and then clang-tidy, one after the other, start
+  # now at the lowest priority, beside the other builds and the suite: much of the suite's
+  # time goes to tests that run one at a time and wait for windows, browsers and Wine, which
+  # leaves a core free. (The suite's tests hold with both cores busy.) The suite's package
+  # test takes the package from there instead of building it while every other test waits;
+  # what is left of the rest when the suite ends goes on at full speed.
+  # -O1 for the sanitizers, as their own documentation advises: their reports stay exact, and
+  # the build takes a fifth less time than at -O2 with full debugging information.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DPRISM_SANITIZE=ON
-  setsid nice -n 19 bash -c 'cmake --build build-asan -j 1 && scripts/clang-tidy.sh build 1' >build/background.log 2>&1 &
-  background=$!
-  # The Debian package too, which the suite's package test then takes instead of building
-  # it while every other test waits.
   rm -rf build/deb
   mkdir -p build/deb
-  setsid nice -n 19 bash -c 'scripts/build-deb.sh build/deb/package >build/deb/build.log 2>&1; echo $? >build/deb/status' &
-  package=$!
   export PRISM_PACKAGE_BUILT_BESIDE=$PWD/build/deb
-  trap 'kill -- -"$background" -"$package" 2>/dev/null || true' EXIT
+  # A session of its own, so that it can be stopped as a whole. Where the kernel groups the
+  # processes of each session (autogroups), a session shares the processors equally with
+  # the others whatever its processes' nice value, unless its own is set too.
+  setsid nice -n 19 bash -c '
+    echo 19 >/proc/self/autogroup 2>/dev/null || true
+    scripts/build-deb.sh build/deb/package >build/deb/build.log 2>&1
+    echo $? >build/deb/status
+    cmake --build build-asan -j 1 && scripts/clang-tidy.sh build 1' >build/background.log 2>&1 &
+  background=$!
+  trap 'kill -- -"$background" 2>/dev/null || true' EXIT
 fi
 # The Windows program, cross-built, which the suite tests in Wine; the web page, which it
 # tests in Chromium, driven by puppeteer-core as its lock file pins it.
@@ -58,8 +63,8 @@ $suite_only && exit 0
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Ninja keeps what the background build finished, and takes up the rest.
-kill -TERM -- -"$background" -"$package" 2>/dev/null || true
-wait "$background" "$package" 2>/dev/null || true
+kill -TERM -- -"$background" 2>/dev/null || true
+wait "$background" 2>/dev/null || true
 trap - EXIT
 cmake --build build-asan
 (
