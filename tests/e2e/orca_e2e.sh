@@ -124,7 +124,17 @@ if [ -n "${E2E_CLASH_CONFIG:-}" ]; then
     said "$mark" '^de\|.*Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt'
 fi
 
-# Orca ends as at a user's logout, and writes out the rest of its log.
+# Orca ends as at a user's logout, and writes out the rest of its log: once it has said all
+# that the last events brought (up to 5 s of quiet, 1 s at least), since an event that it
+# still speaks about as it ends fails on the speech server it has closed, which is Orca's
+# own ending and not the program's.
+last=-1
+for _ in $(seq 10); do
+  sleep 0.5
+  now=$(spoken_lines)
+  [ "$now" = "$last" ] && break
+  last=$now
+done
 kill -TERM "$orca"
 for _ in $(seq 200); do kill -0 "$orca" 2>/dev/null || break; sleep 0.1; done
 
