@@ -18,32 +18,20 @@ use_wine_prefix() {
   fi
 }
 
-# wine reg ARGS..., tried up to three times: a Wine program started just as the wineserver
-# ends, after its last program, can fail without having run, and a setting not written would
-# leave the prefix in a state that later runs trip over. Says what failed if it still does.
-wine_reg() {
-  local output try
-  for try in 1 2 3; do
-    output=$(wine reg "$@" 2>&1) && return 0
-    sleep "$try"
-  done
-  echo "wine reg $*: $(wine_quiet <<<"$output")" >&2
-  return 1
-}
-
-# wine PROGRAM ARGS..., tried up to three times, for programs that may run again (an installer,
-# an uninstaller): for the same reason as wine_reg.
+# wine PROGRAM ARGS..., tried up to three times: a Wine program started just as the
+# wineserver ends, after its last program, can fail without having run. For programs that
+# may run again: a registry write (a setting not written would leave the prefix in a state
+# that later runs trip over), an installer, an uninstaller. Says what failed if it still does.
 wine_run() {
   local output try
   for try in 1 2 3; do
     output=$(wine "$@" 2>&1) && return 0
-    # An uninstaller that ran has taken itself away: what it did is for the caller to judge.
-    [ -e "$1" ] || return 0
     sleep "$try"
   done
   echo "wine $*: $(wine_quiet <<<"$output")" >&2
   return 1
 }
+wine_reg() { wine_run reg "$@"; }
 
 # Wine reads the dots per inch when its session starts: Wine 8 from the user's desktop
 # settings, Wine 10 from the current hardware profile. The session ends, so that the next
