@@ -12,6 +12,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <vector>
+
 // clang-format off
 EM_JS(void, js_createButton, (const char *form, const char *id), {
     const button = document.createElement('button');
@@ -158,11 +161,19 @@ void TButton::nativeEnabledChanged()
 }
 
 struct TImage::Native {
+    TImage *image = nullptr;
     std::string id;
     long frame = 0; // the animation frame asked for, or 0
 };
 
 namespace {
+
+// The pictures on the page, for a change of the browser's colours to reach them.
+std::vector<TImage *> &pictures()
+{
+    static std::vector<TImage *> all;
+    return all;
+}
 
 // Copies the picture's screen pixels to the canvas.
 EM_BOOL paintImage(double, void *data)
@@ -178,16 +189,31 @@ EM_BOOL paintImage(double, void *data)
 
 } // namespace
 
-TImage::Native *TImage::createNative(TImage &, TForm &owner)
+// The browser's colours may have changed (forced colours turned on or off): each picture is
+// painted again, so that the pixels where the form shows through take its new colour at
+// once, as they do on the desktops, and not only with the next frame that the program draws.
+extern "C" EMSCRIPTEN_KEEPALIVE void prismRepaintPictures()
+{
+    for (TImage *image : pictures()) {
+        TImage::Native &n = image->native();
+        if (n.frame == 0)
+            n.frame = emscripten_request_animation_frame(paintImage, image);
+    }
+}
+
+TImage::Native *TImage::createNative(TImage &self, TForm &owner)
 {
     auto *native = new Native;
+    native->image = &self;
     native->id = nextElementId();
     js_createCanvas(formElement(owner).c_str(), native->id.c_str());
+    pictures().push_back(&self);
     return native;
 }
 
 void TImage::NativeDeleter::operator()(Native *native) const
 {
+    std::erase(pictures(), native->image);
     if (native->frame != 0)
         emscripten_cancel_animation_frame(native->frame);
     js_removeControl(native->id.c_str());

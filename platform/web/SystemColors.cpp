@@ -16,7 +16,12 @@ EM_JS(int, js_buttonFace, (), {
     if (!Module.prismWatchingColours) {
         Module.prismWatchingColours = true;
         for (const query of ['(forced-colors: active)', '(prefers-color-scheme: dark)', '(prefers-contrast: more)'])
-            matchMedia(query).addEventListener('change', () => { Module.prismButtonFace = undefined; });
+            matchMedia(query).addEventListener('change', () => {
+                Module.prismButtonFace = undefined;
+                // (A program without pictures has no such function.)
+                if (typeof _prismRepaintPictures === 'function')
+                    _prismRepaintPictures();
+            });
     }
     const probe = document.createElement('div');
     probe.style.color = 'ButtonFace';

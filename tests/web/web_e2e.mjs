@@ -440,13 +440,14 @@ async function checkTexts(what, expected) {
     unreadable.length === 0 && missing.length === 0, [...unreadable, ...missing.map((t) => `"${t}" not shown`)].join('; '));
 }
 
-// --- The scheme changing while the prism turns: the picture's background follows the
-// window's ButtonFace from the next frame on, as it does at start. (The page keeps the colour
-// until the browser says that its colours may have changed.)
-if (chromium) {
+// --- The scheme changing while the prism turns and while it stands: the picture's background
+// follows the window's ButtonFace at once, as it does at start. (The page keeps the colour
+// until the browser says that its colours may have changed; standing, nothing else would
+// paint the picture again.)
+for (const turning of chromium ? [true, false] : []) {
   page = await openPage({ features: [{ name: 'prefers-color-scheme', value: 'light' }] });
   await page.waitForFunction(() => document.querySelector('.form') && !document.querySelector('.form').hidden);
-  await page.click('.form button');
+  if (turning) await page.click('.form button');
   const corner = () => page.evaluate(() => ({
     picture: [...document.querySelector('canvas').getContext('2d').getImageData(0, 0, 1, 1).data.slice(0, 3)].join(','),
     window: getComputedStyle(document.querySelector('.form')).backgroundColor.match(/[0-9]+/g).slice(0, 3).join(','),
@@ -460,7 +461,7 @@ if (chromium) {
     return picture === window;
   }, { timeout: 3000 }).catch(() => {});
   const after = await corner();
-  check('a scheme changed while turning: the picture\'s background takes the new ButtonFace',
+  check(`a scheme changed while ${turning ? 'turning' : 'standing'}: the picture's background takes the new ButtonFace`,
     before.picture === before.window && after.window !== before.window && after.picture === after.window,
     JSON.stringify({ before, after }));
   await page.close();
