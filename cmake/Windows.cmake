@@ -76,6 +76,7 @@ add_win32_test(contract SOURCES tests/contract/contract_test.cpp LIBS prism_plat
 add_win32_test(unit1 SOURCES tests/unit1_test.cpp LIBS prism_unit1_win32)
 add_win32_test(model SOURCES tests/model_test.cpp LIBS prism_unit1_win32)
 add_win32_test(dpi SOURCES tests/win32/dpi_test.cpp LIBS prism_platform_win32)
+add_win32_test(timer SOURCES tests/win32/timer_test.cpp LIBS prism_platform_win32)
 # Their cases, listed once in Wine, for the native build's ctest to register one by one.
 set(WIN32_TEST_FILES)
 foreach(test IN LISTS WIN32_TESTS)

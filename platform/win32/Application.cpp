@@ -47,14 +47,19 @@ bool TApplication::runLoop(TForm &mainForm)
     mainForm.Show();
     HWND form = formWindow(mainForm);
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // Tab and Shift+Tab move between the controls, Space presses a button.
-        if (form && IsWindow(form) && (pressFocusedButton(msg, form) || IsDialogMessageW(form, &msg)))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    for (;;) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return true;
+            // Tab and Shift+Tab move between the controls, Space presses a button.
+            if (form && IsWindow(form) && (pressFocusedButton(msg, form) || IsDialogMessageW(form, &msg)))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        // The queue is empty, and paints are done: wait for the next message or tick.
+        waitForMessagesOrTicks(INFINITE);
     }
-    return true;
 }
 
 void TApplication::finish()
@@ -64,8 +69,10 @@ void TApplication::finish()
 
 void TApplication::ShowException(const std::string &message)
 {
+    enterModalLoop();
     MessageBoxW(GetActiveWindow(), wide(displayedMessage(message)).c_str(), wide(Title()).c_str(),
                 MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    leaveModalLoop();
 }
 
 std::string programPath()

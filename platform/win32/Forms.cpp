@@ -173,6 +173,12 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_ERASEBKGND: return 1; // painted with the rest, off screen
     case WM_PAINT: paintBackground(window, *form); return 0;
+    // The system's loops for moving and sizing the window and for its menu: the prism
+    // turns on meanwhile.
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP: enterModalLoop(); break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP: leaveModalLoop(); break;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
             if (auto *button = reinterpret_cast<TButton *>(GetWindowLongPtrW(HWND(lParam), GWLP_USERDATA)))

@@ -1,17 +1,21 @@
 // The Win32 side of the timer. SetTimer ticks at the system timer's granularity, 15.6 ms by
 // default, so a 20 ms SetTimer ticks about every 31 ms. Instead, a high-resolution
 // waitable timer (Windows 10 1803 and later; a plain one, with the system timer at 1 ms,
-// before that) keeps the period, and a small thread waits on it and posts each tick to a
-// message-only window of the user-interface thread. Ticks so arrive as messages of
-// whatever loop runs there, a menu's or a moved window's included. A tick is posted only
-// when the one before it has been handled, and only for a moment after it was handled, so
-// none are stored up; and while the prism stands there is neither a timer nor a thread.
+// before that) keeps the period, and the window thread's message loop waits on it beside
+// its messages: a tick costs no other thread and no message. The system's own modal loops
+// (a window moved or sized, a menu, a message box) wait on no timer; while one runs, a
+// small thread waits on it instead and posts each tick to a message-only window, so that
+// the ticks go on in whatever loop runs there. A tick comes only for a moment after the last
+// one was handled, so none are stored up; and while the prism stands there is neither a
+// timer nor a thread.
 #include "Win32.h"
 
 #include "platform/Timer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -29,10 +33,10 @@ struct TTimer::Native {
     explicit Native(TTimer &timer) : timer(timer) { }
 
     TTimer &timer;
-    HWND window = nullptr; // receives the ticks on the user-interface thread
+    HWND window = nullptr; // receives the modal loops' ticks on the user-interface thread
     HANDLE waitable = nullptr;
     HANDLE stop = nullptr; // tells the thread to end
-    HANDLE thread = nullptr;
+    HANDLE thread = nullptr; // waits on the timer while a modal loop runs
     bool coarseSystemTimer = false; // a plain waitable timer, with the system timer at 1 ms
     std::atomic<bool> pending{false}; // a tick is posted and not yet handled
     unsigned generation = 0; // ticks of an earlier period are ignored
@@ -50,36 +54,74 @@ struct TTimer::Native {
         return now.QuadPart;
     }
 
+    // Whether the moment that the timer signalled for came after the last tick was handled.
+    // Whoever waits may see a moment that fell due while the loop was busy only after the
+    // late tick was handled: that moment's tick came already, and another would come right
+    // behind it.
+    bool signalNew() const
+    {
+        const LONGLONG since = counter() - started + early;
+        const LONGLONG due = started + since / period * period;
+        return due >= handled.load();
+    }
+
+    void tick()
+    {
+        handled = counter();
+        timer.deliverTickNow();
+    }
+
     static DWORD WINAPI wait(void *self)
     {
         auto *n = static_cast<Native *>(self);
         const HANDLE handles[] = {n->stop, n->waitable};
         const WPARAM generation = n->generation;
         while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-            // On a busy machine this thread may wake for a moment that fell due while the
-            // loop was busy only after the late tick was handled: that moment's tick came
-            // already, and posting it would bring two ticks back to back.
-            const LONGLONG since = counter() - n->started + n->early;
-            const LONGLONG due = n->started + since / n->period * n->period;
-            if (due < n->handled.load())
-                continue;
-            if (!n->pending.exchange(true))
+            if (n->signalNew() && !n->pending.exchange(true))
                 PostMessageW(n->window, WM_PRISM_TICK, generation, 0);
         }
         return 0;
     }
+
+    void startThread()
+    {
+        if (thread || !waitable)
+            return;
+        ResetEvent(stop);
+        pending = false;
+        thread = CreateThread(nullptr, 0, wait, this, 0, nullptr);
+    }
+
+    void stopThread()
+    {
+        if (!thread)
+            return;
+        SetEvent(stop);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        thread = nullptr;
+        // A tick it posted is still handled when it arrives: the timer's signal went to it.
+    }
 };
 
 namespace {
+
+// The timers with a period running, which the message loop waits on; and how many of the
+// system's modal loops run now, nested.
+std::vector<TTimer::Native *> &runningTimers()
+{
+    static std::vector<TTimer::Native *> running;
+    return running;
+}
+int modalLoops = 0;
 
 LRESULT CALLBACK tickProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PRISM_TICK) {
         auto *n = reinterpret_cast<TTimer::Native *>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (n && wParam == n->generation) {
-            n->handled = TTimer::Native::counter();
             n->pending = false;
-            n->timer.deliverTickNow();
+            n->tick();
         }
         return 0;
     }
@@ -104,6 +146,39 @@ HWND createTickWindow(TTimer::Native *native)
 }
 
 } // namespace
+
+void waitForMessagesOrTicks(DWORD milliseconds)
+{
+    // One wait takes at most MAXIMUM_WAIT_OBJECTS handles, the message queue among them; the
+    // program runs one timer.
+    std::array<HANDLE, MAXIMUM_WAIT_OBJECTS - 1> handles{};
+    std::array<TTimer::Native *, MAXIMUM_WAIT_OBJECTS - 1> timers{};
+    DWORD count = 0;
+    for (TTimer::Native *n : runningTimers()) {
+        if (count == handles.size())
+            break;
+        handles[count] = n->waitable;
+        timers[count++] = n;
+    }
+    const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles.data(), milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count && timers[woken - WAIT_OBJECT_0]->signalNew())
+        timers[woken - WAIT_OBJECT_0]->tick();
+}
+
+void enterModalLoop()
+{
+    if (modalLoops++ == 0)
+        for (TTimer::Native *n : runningTimers())
+            n->startThread();
+}
+
+void leaveModalLoop()
+{
+    if (modalLoops == 0 || --modalLoops > 0)
+        return;
+    for (TTimer::Native *n : runningTimers())
+        n->stopThread();
+}
 
 void TTimer::NativeDeleter::operator()(Native *native) const
 {
@@ -147,11 +222,17 @@ bool TTimer::startSystemTimer(std::uint32_t milliseconds)
     n.early = std::min(n.period / 4, frequency.QuadPart / 500); // 2 ms at most
     LARGE_INTEGER due;
     due.QuadPart = -LONGLONG(milliseconds) * 10000; // relative, in 100 ns
-    const bool set = n.stop && SetWaitableTimer(n.waitable, &due, LONG(milliseconds), nullptr, nullptr, FALSE);
-    n.thread = set ? CreateThread(nullptr, 0, Native::wait, &n, 0, nullptr) : nullptr;
-    if (!n.thread) {
+    if (!n.stop || !SetWaitableTimer(n.waitable, &due, LONG(milliseconds), nullptr, nullptr, FALSE)) {
         TTimer::stopSystemTimer();
         return false;
+    }
+    runningTimers().push_back(&n);
+    if (modalLoops > 0) {
+        n.startThread();
+        if (!n.thread) {
+            TTimer::stopSystemTimer();
+            return false;
+        }
     }
     return true;
 }
@@ -159,12 +240,8 @@ bool TTimer::startSystemTimer(std::uint32_t milliseconds)
 void TTimer::stopSystemTimer()
 {
     Native &n = *m_native;
-    if (n.thread) {
-        SetEvent(n.stop);
-        WaitForSingleObject(n.thread, INFINITE);
-        CloseHandle(n.thread);
-        n.thread = nullptr;
-    }
+    std::erase(runningTimers(), &n);
+    n.stopThread();
     if (n.waitable) {
         CancelWaitableTimer(n.waitable);
         CloseHandle(n.waitable);

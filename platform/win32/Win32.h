@@ -34,5 +34,14 @@ HFONT formFont(const TForm &form);
 // A control's identifier within its form, for WM_COMMAND.
 int nextControlId();
 
-// Posted to a timer's message window when a period has passed.
+// Posted to a timer's message window when a period has passed during a modal loop.
 constexpr UINT WM_PRISM_TICK = WM_APP + 1;
+
+// The window thread's wait: until a message comes, a running timer's period passes, or
+// `milliseconds` pass (INFINITE: no limit). A period that passed is handled here, as the
+// timer's tick. Every loop that the program runs waits through this.
+void waitForMessagesOrTicks(DWORD milliseconds);
+// Around the system's own modal loops (a window moved or sized, a menu, a message box),
+// which wait on no timer: the ticks come as messages meanwhile. Nested calls count.
+void enterModalLoop();
+void leaveModalLoop();

@@ -7,6 +7,7 @@
 #include "Side.h"
 #include "platform/Application.h"
 #include "platform/SystemColors.h"
+#include "platform/win32/Win32.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -165,8 +166,8 @@ bool runLoop(double deadline, const std::function<bool()> &done)
         const double left = deadline - now();
         if (left <= 0)
             return false;
-        // Woken by any message, or at the deadline; the timer's ticks are messages too.
-        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(std::ceil(left)), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // Woken by any message, a timer's period, or the deadline, as the program's loop is.
+        waitForMessagesOrTicks(DWORD(std::ceil(left)));
     }
 }
 
