@@ -160,7 +160,8 @@ void waitForMessagesOrTicks(DWORD milliseconds)
         handles[count] = n->waitable;
         timers[count++] = n;
     }
-    const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles.data(), milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woken
+        = MsgWaitForMultipleObjectsEx(count, handles.data(), milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count && timers[woken - WAIT_OBJECT_0]->signalNew())
         timers[woken - WAIT_OBJECT_0]->tick();
 }

@@ -4,10 +4,10 @@
 // the window's device context, error boxes are found among the thread's windows and closed
 // with their button, and the picture is read through Microsoft Active Accessibility with the
 // events that a screen reader's WinEvent hook gets.
+#include "platform/win32/Win32.h"
 #include "Side.h"
 #include "platform/Application.h"
 #include "platform/SystemColors.h"
-#include "platform/win32/Win32.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
