@@ -150,9 +150,10 @@ HWND createTickWindow(TTimer::Native *native)
 void waitForMessagesOrTicks(DWORD milliseconds)
 {
     // One wait takes at most MAXIMUM_WAIT_OBJECTS handles, the message queue among them; the
-    // program runs one timer.
-    std::array<HANDLE, MAXIMUM_WAIT_OBJECTS - 1> handles{};
-    std::array<TTimer::Native *, MAXIMUM_WAIT_OBJECTS - 1> timers{};
+    // program runs one timer. Only the first `count` entries are filled and read: this runs
+    // once a tick and more, so nothing else is cleared.
+    std::array<HANDLE, MAXIMUM_WAIT_OBJECTS - 1> handles;
+    std::array<TTimer::Native *, MAXIMUM_WAIT_OBJECTS - 1> timers;
     DWORD count = 0;
     for (TTimer::Native *n : runningTimers()) {
         if (count == handles.size())
