@@ -39,23 +39,27 @@ source "$root/bench/measure-common.sh"
 start_measuring $busy
 
 # Each program: its executable, its window's title, and the function that each tick calls once.
+# For prism-demo that is the platform layer's delivery of the tick, which the Qt side calls from
+# another file, so that no compiler inlines it: GCC 14 (Debian 13's) inlines the handler,
+# TForm1::Timer1Timer, into the std::function that calls it, and callgrind then sees no call.
 describe() {
   case "$1" in
-    prism-demo) echo "$build/prism-demo|^DEMO\$|TForm1::Timer1Timer(" ;;
-    qpainter-peer) echo "$build/bench/qpainter-peer|^qpainter-peer\$|PrismPicture::tick(" ;;
-    floor-picture) echo "$build/bench/floor-picture|^floor-picture\$|FixedPicture::tick(" ;;
+    prism-demo) echo "$build/prism-demo|^DEMO\$|TTimer::deliverTickNow()" ;;
+    qpainter-peer) echo "$build/bench/qpainter-peer|^qpainter-peer\$|PrismPicture::tick()" ;;
+    floor-picture) echo "$build/bench/floor-picture|^floor-picture\$|FixedPicture::tick()" ;;
     *) return 1 ;;
   esac
 }
 
 # tally FUNCTION DUMP: prints "INSTRUCTIONS CALLS DRAWING" of a callgrind dump: its totals
 # line is every instruction counted; each call of the function appears as a "calls=" line
-# after a "cfn=" line that names it; and the line after each call of the core's renderTick,
+# after a "cfn=" line that ends in its name (not one of a lambda or std::function within it,
+# whose names hold the name too); and the line after each call of the core's renderTick,
 # the drawing of a frame, holds the instructions that call took, its callees' included.
 tally() {
   awk -v fn="$1" '
     /^totals:/ {total = $2}
-    /^cfn=/ {counting = index($0, fn) > 0; drawing = index($0, "renderTick(") > 0; next}
+    /^cfn=/ {counting = substr($0, length($0) - length(fn) + 1) == fn; drawing = index($0, "renderTick(") > 0; next}
     /^calls=/ {if (counting) {split($1, c, "="); calls += c[2]}; called = drawing; counting = drawing = 0; next}
     called {draw += $2; called = 0}
     END {printf "%d %d %d\n", total, calls, draw}' "$2"

@@ -53,21 +53,6 @@ target_link_libraries(tick_loop PRIVATE prism_core)
 target_link_options(tick_loop PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1)
 set_target_properties(tick_loop PROPERTIES SUFFIX .js)
 
-# The suite below is built with the emscripten it is known to run with, Debian 12's (3.1.6).
-# Built with Debian 13's (3.1.69), its programs abort as soon as they start, even only to
-# list their cases under Node.js, and the cause is not found yet; there the web side's
-# tests say so instead of running (tests/web/suite_tests.cmake.in).
-set(SUITE_UNAVAILABLE ${TEST_SITE}/suite-unavailable.txt)
-if(EMSCRIPTEN_VERSION VERSION_GREATER_EQUAL 3.1.7)
-  file(WRITE ${SUITE_UNAVAILABLE}
-    "the web side's suite aborts when built with emscripten ${EMSCRIPTEN_VERSION}; it runs with Debian 12's 3.1.6")
-  file(GLOB stale ${TEST_SITE}/*_web.cases)
-  if(stale)
-    file(REMOVE ${stale})
-  endif()
-  return()
-endif()
-file(REMOVE ${SUITE_UNAVAILABLE})
 
 # The contract's suite and the main window's tests on the web side, each a page in
 # test-site/ (contract_web.html, unit1_web.html, model_web.html) that tests/web/run_suite.mjs
@@ -120,7 +105,10 @@ foreach(suite contract unit1 model)
   # The code under test is compiled as the program's is; the link does not optimise the module
   # again: Asyncify's pass with binaryen's size optimisations took two minutes a suite, and
   # -O1 (unlike -O0) adds no run-time assertions that the program's own page would not have.
-  target_link_options(${target} PRIVATE -sENVIRONMENT=web,node -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sASYNCIFY
+  # GoogleTest insists on the working directory as it starts, which only emscripten's file
+  # system gives (an empty one, "/"): without it, emscripten 3.1.69 answers getcwd with an
+  # error where 3.1.6 said "/", and every suite aborted before its first case.
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web,node -sEXIT_RUNTIME=1 -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8 -O1)
   set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TEST_SITE})
   add_custom_command(TARGET ${target} POST_BUILD

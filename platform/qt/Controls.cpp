@@ -13,12 +13,23 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 
 namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// AT-SPI's announcement, which a screen reader speaks when it is done with what it says.
+void announce(QWidget *widget, const QString &said)
+{
+    QAccessibleAnnouncementEvent announcement(widget, said);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+}
+#endif
 
 // The picture control's widget: paints the picture's screen pixels, opaque, so that Qt
 // composes nothing beneath them.
@@ -51,6 +62,20 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(picture, image);
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // A screen reader says what a window holds as it comes up, and when the user comes back
+    // to it, by its title and its focused control; the picture never has the focus, so what
+    // it shows is announced then as well. (Before Qt 6.8 every button describes it instead,
+    // and the focused one says it.)
+    // (Qt hands the window's activation down to its visible child widgets as WindowActivate.)
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && !m_image.AccessibleName().empty())
+            announce(this, QString::fromStdString(m_image.AccessibleName()));
+        return QWidget::event(event);
+    }
+#endif
 
 private:
     TImage &m_image;
@@ -144,10 +169,7 @@ void TImage::nativeAccessibleTextChanged(bool nameChanged, bool descriptionChang
     // changed (it says all that changes from state to state), otherwise the description.
     const QString said = QString::fromStdString(nameChanged ? AccessibleName() : AccessibleDescription());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // AT-SPI's announcement, which a screen reader speaks when it is done with what it says.
-    QAccessibleAnnouncementEvent announcement(m_native->widget, said);
-    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-    QAccessible::updateAccessibility(&announcement);
+    announce(m_native->widget, said);
 #else
     // Qt has no announcement yet. What a screen reader does speak is a change of the focused
     // control's description, so every button describes what the picture shows: the one with

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -139,10 +140,18 @@ TEST(TimerRule, TicksThatFallDueWhileTheLoopIsBusyAreNotStoredUp)
     side::wait(2.5 * Period);
     log.timer.SetInterval(0);
     ASSERT_GE(log.at.size(), 2u);
-    // Stored up, the five would come back to back; kept to the old phase, the one after the
-    // late tick comes at the next whole period, half a period later.
-    for (std::size_t i = 1; i < log.at.size(); ++i)
-        EXPECT_GE(log.at[i] - log.at[i - 1], Period / 4) << "ticks " << i - 1 << " and " << i << " came in a burst";
+    // Stored up, the five would come back to back; kept to the old phase, each tick after the
+    // late one comes at the first whole period after the tick before it. How late the late
+    // one is depends on the machine's load, so the gap may be anything down to nothing: the
+    // phase is what is checked, with the browsers' millisecond of slack either side.
+    constexpr double Slack = 2;
+    for (std::size_t i = 1; i < log.at.size(); ++i) {
+        const double periodsBefore = std::floor((log.at[i - 1] - started + Slack) / Period);
+        const double nextDue = started + (periodsBefore + 1) * Period;
+        EXPECT_GE(log.at[i], nextDue - Slack)
+            << "tick " << i << " came " << nextDue - log.at[i] << " ms before the whole period after tick " << i - 1
+            << ": stored up";
+    }
     EXPECT_LE(log.at.size(), 4u);
 }
 
@@ -321,14 +330,65 @@ TEST_F(PictureControl, LeavesOutExactlyThePixelsOfTheBottomLeftPixelsColour)
     }
 }
 
+// What a side copies to the screen, in either of the screens' pixel orders: for pictures of
+// every length up to a few runs of the conversion's widest vectors (which take four or eight
+// pixels at a time, the rest one by one), each pixel is its own colour in the order asked
+// for, red and blue in their places (every colour here has them apart), and with
+// transparency the key's pixels are the form's colour.
+TEST_F(PictureControl, GoesToTheScreenInEitherPixelOrderForEveryLength)
+{
+    const TColor key = rgbColor(0x12, 0x34, 0x56);
+    auto colourOf = [&](int i) {
+        return i % 5 == 0 ? key : rgbColor(std::uint8_t(0x20 + i), std::uint8_t(0x80 + i), std::uint8_t(0xF0 - i));
+    };
+    auto shownAs = [](TColor c, PixelOrder order) {
+        const std::uint32_t red = c & 0xFFu, green = (c >> 8) & 0xFFu, blue = (c >> 16) & 0xFFu;
+        return order == PixelOrder::Argb ? 0xFF000000u | red << 16 | green << 8 | blue
+                                         : 0xFF000000u | blue << 16 | green << 8 | red;
+    };
+    Bitmap &b = image->Picture().bitmap();
+    for (const int height : {1, 3})
+        for (int width = 1; width <= 19; ++width) {
+            b.SetWidth(width);
+            b.SetHeight(height);
+            const int count = width * height;
+            for (int i = 0; i < count; ++i)
+                b.scanline(i / width)[i % width] = colourOf(i);
+            // The bottom-left pixel, whose colour is the key.
+            b.scanline(height - 1)[0] = key;
+            b.notifyChanged();
+            for (const bool transparent : {false, true})
+                for (const PixelOrder order : {PixelOrder::Argb, PixelOrder::Abgr}) {
+                    image->SetTransparent(transparent);
+                    const ScreenPixels shown = image->screenPixels(order);
+                    ASSERT_EQ(shown.width, width);
+                    ASSERT_EQ(shown.height, height);
+                    for (int i = 0; i < count; ++i) {
+                        const TColor c = b.scanline(i / width)[i % width];
+                        ASSERT_EQ(shown.pixels[i], shownAs(transparent && c == key ? FormColour : c, order))
+                            << "pixel " << i << " of " << width << " x " << height
+                            << (order == PixelOrder::Argb ? ", ARGB" : ", ABGR") << (transparent ? ", transparent" : "");
+                    }
+                }
+        }
+}
+
 // A control larger than its bitmap shows the bitmap at its top-left corner and the form's
 // colour in the rest of it.
 TEST_F(PictureControl, ShowsTheFormsColourWhereItReachesBeyondTheBitmap)
 {
     image->SetBounds(2, 3, 6, 5);
-    const TColor colour = rgbColor(0, 255, 0);
+    // First a bitmap that fills the control in another colour, shown, so that every pixel
+    // beyond the smaller bitmap held something else before: a side that leaves any of them
+    // unpainted (the corner right of the bitmap and below it, say) shows the old colour.
     Bitmap &b = image->Picture().bitmap();
+    b.Canvas().Brush.Color = rgbColor(255, 0, 0);
+    b.SetWidth(6);
+    b.SetHeight(5);
+    ASSERT_EQ(side::seen(*image).pixels, std::vector<TColor>(30, rgbColor(255, 0, 0)));
+    const TColor colour = rgbColor(0, 255, 0);
     b.Canvas().Brush.Color = colour;
+    b.Canvas().FillRect(Rect{0, 0, 6, 5});
     b.SetWidth(4);
     b.SetHeight(3);
     const side::PictureSeen shown = side::seen(*image);

@@ -5,9 +5,15 @@
 # Usage: atspi_e2e.sh PRISM_DEMO ATSPI_PROBE
 set -euo pipefail
 
-# A private session bus for the whole test; it ends with the test.
+# A private session bus for the whole test; it ends with the test. The accessibility bus that
+# it starts keeps its socket in the runtime folder, which is the test's own too: the user's
+# would be shared with every other session of the user, another suite's among them.
 if [ -z "${PRISM_A11Y_SESSION:-}" ]; then
-  exec env PRISM_A11Y_SESSION=1 dbus-run-session -- "$0" "$@"
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  env PRISM_A11Y_SESSION=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- "$0" "$@" && status=0 || status=$?
+  rm -rf "$runtime"
+  exit "$status"
 fi
 
 demo=$1

@@ -21,7 +21,19 @@ demo=$1
 work=$PRISM_A11Y_SESSION
 
 
-# Orca refuses to start beside another Orca of the same user, wherever that one runs.
+# Orca refuses to start beside another Orca of the same user, wherever that one runs: this
+# test waits its turn behind another suite's (in a chroot too, which shares /tmp), and then
+# for any other Orca of the user to end, a while, before it gives up.
+exec 9>"/tmp/prism-demo-orca-$(id -u).lock"
+if ! flock -w 240 9; then
+  echo "another suite's Orca test held its turn for four minutes" >&2
+  rm -rf "$work"
+  exit 1
+fi
+for _ in $(seq 300); do
+  pgrep -u "$(id -u)" -x orca >/dev/null || break
+  sleep 0.2
+done
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
   echo "another Orca runs for this user, and Orca does not start beside it" >&2
   rm -rf "$work"
@@ -68,7 +80,8 @@ touch "$work/spoken"
 
 # A German user's Orca: it speaks with the voice of its own language. There is no braille
 # display, and without one Orca's braille would only log its failure to find one.
-LANG=de_DE.UTF-8 LANGUAGE=de orca --disable braille --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 &
+# (Without the lock: speech-dispatcher, which it starts, may outlive the test a while.)
+LANG=de_DE.UTF-8 LANGUAGE=de orca --disable braille --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 9>&- &
 orca=$!
 pids+=("$orca")
 
@@ -89,9 +102,11 @@ check "Orca speaks" said 0 '.'
 mark=$(spoken_lines)
 LANG=C.UTF-8 LC_ALL=C.UTF-8 "$demo" >"$work/demo.out" 2>"$work/demo.err" &
 pids+=($!)
-# (With Qt before 6.8 Start also describes the standing prism; with an announcement instead,
-# the picture is said only when it changes.)
 check "the window comes with the focus on Start" said "$mark" '^de\|Start'
+# What the picture shows is said as the window comes up: before Qt 6.8 as Start's
+# description, from 6.8 on as an announcement when the window is activated.
+check "and Orca says what the picture shows: the prism stands, in the solid view" \
+  said "$mark" '^de\|(.* )?Stehendes Prisma in Flächenansicht'
 
 
 press() { # press KEY...: the keys, after the last utterance so far

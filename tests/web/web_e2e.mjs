@@ -443,9 +443,18 @@ async function checkTexts(what, expected) {
 // --- The scheme changing while the prism turns and while it stands: the picture's background
 // follows the window's ButtonFace at once, as it does at start. (The page keeps the colour
 // until the browser says that its colours may have changed; standing, nothing else would
-// paint the picture again.)
-for (const turning of chromium ? [true, false] : []) {
-  page = await openPage({ features: [{ name: 'prefers-color-scheme', value: 'light' }] });
+// paint the picture again.) Forced colours turned on; and, with them on, the light scheme
+// changed for the dark one, as a user switches from one high-contrast theme to another (the
+// dark one's ButtonFace clashes, which only a start refuses). Only Chromium can be told to
+// emulate forced colours, through the DevTools protocol; Firefox's WebDriver BiDi cannot.
+const schemes = {
+  light: [{ name: 'prefers-color-scheme', value: 'light' }],
+  'forced colours, light': [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'light' }],
+  'forced colours, dark': [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }],
+};
+const schemeChanges = [['light', 'forced colours, light'], ['forced colours, light', 'forced colours, dark']];
+for (const [from, to, turning] of chromium ? schemeChanges.flatMap((c) => [[...c, true], [...c, false]]) : []) {
+  page = await openPage({ features: schemes[from] });
   await page.waitForFunction(() => document.querySelector('.form') && !document.querySelector('.form').hidden);
   if (turning) await page.click('.form button');
   const corner = () => page.evaluate(() => ({
@@ -454,14 +463,14 @@ for (const turning of chromium ? [true, false] : []) {
   }));
   const before = await corner();
   const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'light' }] });
+  await cdp.send('Emulation.setEmulatedMedia', { features: schemes[to] });
   await page.waitForFunction(() => {
     const window = getComputedStyle(document.querySelector('.form')).backgroundColor.match(/[0-9]+/g).slice(0, 3).join(',');
     const picture = [...document.querySelector('canvas').getContext('2d').getImageData(0, 0, 1, 1).data.slice(0, 3)].join(',');
     return picture === window;
   }, { timeout: 3000 }).catch(() => {});
   const after = await corner();
-  check(`a scheme changed while ${turning ? 'turning' : 'standing'}: the picture's background takes the new ButtonFace`,
+  check(`${from} changed to ${to} while ${turning ? 'turning' : 'standing'}: the picture's background takes the new ButtonFace`,
     before.picture === before.window && after.window !== before.window && after.picture === after.window,
     JSON.stringify({ before, after }));
   await page.close();

@@ -9,6 +9,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// MSAA, as a screen reader reads the picture.
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -80,28 +82,58 @@ protected:
         ASSERT_NE(window, nullptr);
     }
 
-    // What Windows sends when the window has moved onto a screen of `dpi` dots per inch: the
-    // new density and a suggested frame that keeps the client area at the same size for the
-    // user. Wine draws the frame itself, unscaled, so the suggestion keeps the frame as it is.
-    void moveToScreenOf(int dpi)
+    // What Windows sends when the window has been dragged onto a screen of `dpi` dots per
+    // inch, beside the first one: the new density and a suggested frame on that screen, which
+    // keeps the client area at the same size for the user. Wine draws the frame itself,
+    // unscaled, so the suggestion keeps the frame as it is. Returns the suggestion.
+    RECT moveToScreenOf(int dpi)
     {
         RECT frame;
         RECT client;
         GetWindowRect(window, &frame);
         GetClientRect(window, &client);
         const int from = int(GetDpiForWindow(window) ? GetDpiForWindow(window) : 96);
-        RECT suggested{frame.left, frame.top, frame.right + MulDiv(client.right, dpi, from) - client.right,
-                       frame.bottom + MulDiv(client.bottom, dpi, from) - client.bottom};
+        constexpr POINT Moved{230, 70};
+        RECT suggested{frame.left + Moved.x, frame.top + Moved.y,
+                       frame.right + Moved.x + MulDiv(client.right, dpi, from) - client.right,
+                       frame.bottom + Moved.y + MulDiv(client.bottom, dpi, from) - client.bottom};
+        const RECT sent = suggested;
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         side::settle();
         UpdateWindow(window);
+        return sent;
     }
 };
+
+// Where a screen reader or magnifier finds the picture: its accessible object's location
+// on the screen, as MSAA's client gets it.
+RECT accessibleLocation(HWND picture)
+{
+    IAccessible *accessible = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(picture, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void **>(&accessible));
+    if (FAILED(found) || !accessible) {
+        ADD_FAILURE() << "no accessible object for the picture";
+        return {};
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    long left = 0, top = 0, width = 0, height = 0;
+    EXPECT_EQ(accessible->accLocation(&left, &top, &width, &height, self), S_OK);
+    accessible->Release();
+    return RECT{left, top, left + width, top + height};
+}
 
 TEST_P(DensityChange, ScalesTheClientAreaTheControlsTheFontAndThePicture)
 {
     const int dpi = GetParam();
-    moveToScreenOf(dpi);
+    const RECT suggested = moveToScreenOf(dpi);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left, suggested.left) << "the window stands where Windows suggested, on the other screen";
+    EXPECT_EQ(frame.top, suggested.top);
 
     RECT client;
     GetClientRect(window, &client);
@@ -125,6 +157,14 @@ TEST_P(DensityChange, ScalesTheClientAreaTheControlsTheFontAndThePicture)
     EXPECT_EQ(p.top, scaled(10, dpi));
     EXPECT_EQ(p.right - p.left, scaled(4, dpi));
     EXPECT_EQ(p.bottom - p.top, scaled(3, dpi));
+    // A screen reader outlines the picture where it is on the screen, in device pixels.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const RECT located = accessibleLocation(picture);
+    EXPECT_EQ(located.left, origin.x + scaled(10, dpi)) << "the picture's accessible location";
+    EXPECT_EQ(located.top, origin.y + scaled(10, dpi));
+    EXPECT_EQ(located.right - located.left, scaled(4, dpi));
+    EXPECT_EQ(located.bottom - located.top, scaled(3, dpi));
     // Where the ratio is whole, each bitmap pixel is a square block of device pixels on the
     // screen; elsewhere the blocks differ by one, as whole pixels must.
     if (dpi % 96 != 0)

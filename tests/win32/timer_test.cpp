@@ -32,16 +32,27 @@ void runSystemsLoop(double milliseconds)
 
 struct TickLog {
     TTimer timer;
+    double started = 0;
     std::vector<double> at;
     TickLog()
     {
         timer.OnTimer = [this](TObject *) { at.push_back(side::now()); };
     }
-    // Ticks came one by one, none in a burst, from `from` on.
+    void start()
+    {
+        started = side::now();
+        timer.SetInterval(std::uint32_t(Period));
+    }
+    // Ticks came one by one, none in a burst, from `from` on: each at the earliest at the
+    // first whole period after the one before it. (A tick that a busy machine made late may
+    // be followed by one on the period's phase a moment later; that is no burst.)
     void expectSpaced(std::size_t from) const
     {
-        for (std::size_t i = std::max<std::size_t>(from, 1); i < at.size(); ++i)
-            EXPECT_GE(at[i] - at[i - 1], Period / 4) << "ticks " << i - 1 << " and " << i << " came in a burst";
+        constexpr double Slack = 2; // milliseconds, for the clocks' granularity
+        for (std::size_t i = std::max<std::size_t>(from, 1); i < at.size(); ++i) {
+            const double nextDue = started + (std::floor((at[i - 1] - started + Slack) / Period) + 1) * Period;
+            EXPECT_GE(at[i], nextDue - Slack) << "ticks " << i - 1 << " and " << i << " came in a burst";
+        }
     }
 };
 
@@ -58,11 +69,11 @@ TEST_P(ModalLoop, TicksComeThroughTheSystemsLoopUntilItEnds)
     const ModalCase &c = GetParam();
     TickLog log;
     if (!c.startedWithin)
-        log.timer.SetInterval(std::uint32_t(Period));
+        log.start();
     for (int i = 0; i < c.nesting; ++i)
         enterModalLoop();
     if (c.startedWithin)
-        log.timer.SetInterval(std::uint32_t(Period));
+        log.start();
     ASSERT_TRUE(log.timer.isRunning());
     runSystemsLoop(15 * Period);
     for (int i = 0; i < c.nesting - 1; ++i)
