@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -161,7 +161,8 @@ TEST_P(EveryIconSize, ShowsEachColourOfThePrismWhereTheFrameHasIt)
         const char *channel = "RGBA" + k;
         m[k].x /= m[k].mass;
         m[k].y /= m[k].mass;
-        EXPECT_NEAR(m[k].mass * scale * scale / frame[k].mass, 1.0, 0.01) << std::string(channel, 1) << ": how much of it";
+        EXPECT_NEAR(m[k].mass * scale * scale / frame[k].mass, 1.0, 0.01)
+            << std::string(channel, 1) << ": how much of it";
         // Averaged, within a tenth of an icon pixel; repeated, within a quarter of a frame
         // pixel, since whole pixels repeat one or two times over. A picture shifted by half
         // a pixel of the frame or of the icon is outside either.

@@ -148,9 +148,8 @@ TEST(TimerRule, TicksThatFallDueWhileTheLoopIsBusyAreNotStoredUp)
     for (std::size_t i = 1; i < log.at.size(); ++i) {
         const double periodsBefore = std::floor((log.at[i - 1] - started + Slack) / Period);
         const double nextDue = started + (periodsBefore + 1) * Period;
-        EXPECT_GE(log.at[i], nextDue - Slack)
-            << "tick " << i << " came " << nextDue - log.at[i] << " ms before the whole period after tick " << i - 1
-            << ": stored up";
+        EXPECT_GE(log.at[i], nextDue - Slack) << "tick " << i << " came " << nextDue - log.at[i]
+                                              << " ms before the whole period after tick " << i - 1 << ": stored up";
     }
     EXPECT_LE(log.at.size(), 4u);
 }
@@ -367,7 +366,8 @@ TEST_F(PictureControl, GoesToTheScreenInEitherPixelOrderForEveryLength)
                         const TColor c = b.scanline(i / width)[i % width];
                         ASSERT_EQ(shown.pixels[i], shownAs(transparent && c == key ? FormColour : c, order))
                             << "pixel " << i << " of " << width << " x " << height
-                            << (order == PixelOrder::Argb ? ", ARGB" : ", ABGR") << (transparent ? ", transparent" : "");
+                            << (order == PixelOrder::Argb ? ", ARGB" : ", ABGR")
+                            << (transparent ? ", transparent" : "");
                     }
                 }
         }
