@@ -58,7 +58,9 @@ scripts/build-windows.sh
 scripts/build-web.sh
 scripts/install-web-driver.sh build/web-test
 echo "== the suite"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# What each test did, for scripts/compare-releases.sh, which holds two Debian releases' runs
+# side by side.
+ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$PWD/build/ctest-results.xml"
 $suite_only && exit 0
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"

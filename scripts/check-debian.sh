@@ -4,7 +4,9 @@
 # ./test.sh and then ./run.sh there, as root, the way a newcomer would.
 # Usage: scripts/check-debian.sh 12|13|bookworm|trixie [--suite-only]
 # (--suite-only is handed to ./test.sh: the build and the suite, without clang-tidy and the
-# sanitizers' pass.)
+# sanitizers' pass.) What each test did there is copied out to
+# $PRISM_CHECK_RESULTS/ctest-results.xml (default build-debian-RELEASE/), for
+# scripts/compare-releases.sh.
 #
 # The bare debootstrap tree is cached in $PRISM_CHROOT_CACHE (default
 # /var/cache/prism-demo) as a tarball, made once and unpacked afresh for every run, so no
@@ -24,7 +26,7 @@ case "${1:-}" in
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=PRISM_CHROOT_CACHE,PRISM_DEBIAN_MIRROR,PRISM_CHECK_KEEP "$0" "$@"
+  exec sudo --preserve-env=PRISM_CHROOT_CACHE,PRISM_DEBIAN_MIRROR,PRISM_CHECK_KEEP,PRISM_CHECK_RESULTS "$0" "$@"
 fi
 
 mirror=${PRISM_DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -85,6 +87,9 @@ trap cleanup EXIT
 say "unpacking the base"
 tar --numeric-owner -C "$tree" -xf "$base"
 cp /etc/resolv.conf "$tree/etc/resolv.conf" 2>/dev/null || true
+# The tree is thrown away after the run: dpkg need not sync every file it unpacks, which
+# takes most of the time of installing the packages.
+echo force-unsafe-io >"$tree/etc/dpkg/dpkg.cfg.d/prism-check-unsafe-io"
 # The host's own certificate authorities, as its network may need them (npm reaches its
 # registry over HTTPS); the ca-certificates package takes them in when it is installed.
 mkdir -p "$tree/usr/local/share/ca-certificates"
@@ -110,7 +115,13 @@ in_chroot() {
 }
 
 say "./test.sh ${test_args[*]}"
-in_chroot "./test.sh ${test_args[*]}"
+results=${PRISM_CHECK_RESULTS:-$root_dir/build-debian-$release}
+mkdir -p "$results"
+rm -f "$results/ctest-results.xml"
+status=0
+in_chroot "./test.sh ${test_args[*]}" || status=$?
+cp "$tree/root/prism-demo/build/ctest-results.xml" "$results/" 2>/dev/null || true
+[ "$status" -eq 0 ] || exit "$status"
 say "./run.sh"
 in_chroot ./run.sh
 [ -s "$tree/root/prism-demo/build/demo.png" ] || { echo "run.sh left no screenshot" >&2; exit 1; }
