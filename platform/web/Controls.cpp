@@ -232,7 +232,12 @@ void TImage::nativeBoundsChanged()
 
 void TImage::nativeRepaint()
 {
-    m_native->frame = emscripten_request_animation_frame(paintImage, this);
+    // One animation frame asked for at a time, which paints what there is by then: a second
+    // request would leave the first unknown, so that it could not be cancelled when the
+    // control goes, and would paint a control that is gone. (The shared part asks once a
+    // frame; a caller that takes the screen pixels outside a paint asks again.)
+    if (m_native->frame == 0)
+        m_native->frame = emscripten_request_animation_frame(paintImage, this);
 }
 
 void TImage::nativeAccessibleTextChanged(bool nameChanged, bool)

@@ -99,7 +99,11 @@ TEST(TimerRule, ARefusedTimerLeavesNoPeriodAndKeepsTheValue)
     timer.exhausted = false;
     timer.SetInterval(20);
     EXPECT_FALSE(timer.isRunning()) << "the value it already has does nothing, even after a refusal";
+    // A value without a running period is the one state in which zero is not the value it
+    // already has: zero must neither start a system timer nor stop one that is not there.
     timer.SetInterval(0);
+    EXPECT_EQ(timer.starts, 0) << "zero started a system timer";
+    EXPECT_EQ(timer.stops, 0) << "zero stopped a system timer that was not running";
     timer.SetInterval(20);
     EXPECT_TRUE(timer.isRunning());
     EXPECT_TRUE(side::waitFor([&] { return ticks > 0; }, 5000)) << "a timer once refused ticks when granted";
@@ -173,7 +177,7 @@ class Buttons : public OnAForm { };
 TEST_F(Buttons, ShowTheirCaptionGreyingAndPlace)
 {
     auto *button = new TButton(form.get());
-    for (const char *caption : {"Start", "Stop", "Ansicht", "Übung – ä ö ß"}) {
+    for (const char *caption : {"Start", "Stop", "Halt", "Ansicht", "Übung – ä ö ß"}) {
         button->SetCaption(caption);
         side::settle();
         EXPECT_EQ(side::seen(*button).caption, caption);
@@ -266,6 +270,9 @@ struct SizeCase {
     int width; // -1: no bitmap at all
     int height;
     Rect bounds;
+    // The bitmap is sized before AutoSize is switched on, so the control still has the size
+    // it was given (10 x 10), which a bitmap without pixels must leave as it is.
+    bool bitmapFirst = false;
 };
 
 class AutoSize : public OnAForm, public ::testing::WithParamInterface<SizeCase> { };
@@ -275,12 +282,18 @@ TEST_P(AutoSize, TakesTheBitmapsSizeWhenItHasPixels)
     const SizeCase &c = GetParam();
     auto *image = new TImage(form.get());
     image->SetBounds(3, 4, 10, 10);
+    auto sizeTheBitmap = [&] {
+        if (c.width >= 0) {
+            Bitmap &b = image->Picture().bitmap();
+            b.SetWidth(c.width);
+            b.SetHeight(c.height);
+        }
+    };
+    if (c.bitmapFirst)
+        sizeTheBitmap();
     image->SetAutoSize(true);
-    if (c.width >= 0) {
-        Bitmap &b = image->Picture().bitmap();
-        b.SetWidth(c.width);
-        b.SetHeight(c.height);
-    }
+    if (!c.bitmapFirst)
+        sizeTheBitmap();
     side::settle();
     EXPECT_EQ(image->BoundsRect(), c.bounds);
     EXPECT_EQ(side::seen(*image).bounds, c.bounds) << "what the screen shows follows";
@@ -291,7 +304,10 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, AutoSize,
                                            SizeCase{"AnEmptyBitmapMeasuresNothing", 0, 0, {3, 4, 3, 4}},
                                            SizeCase{"NoRowsKeepTheSize", 7, 0, {3, 4, 3, 4}},
                                            SizeCase{"PixelsGiveTheSize", 7, 2, {3, 4, 10, 6}},
-                                           SizeCase{"TheProgramsPicture", 141, 146, {3, 4, 144, 150}}),
+                                           SizeCase{"TheProgramsPicture", 141, 146, {3, 4, 144, 150}},
+                                           SizeCase{"AnEmptyBitmapKeepsTheSizeSet", 0, 0, {3, 4, 13, 14}, true},
+                                           SizeCase{"NoRowsKeepTheSizeSet", 7, 0, {3, 4, 13, 14}, true},
+                                           SizeCase{"PixelsGiveTheSizeWhenSwitchedOn", 7, 2, {3, 4, 10, 6}, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // On a bitmap whose corners differ, only the pixels of the bottom-left pixel's colour are
@@ -336,41 +352,50 @@ TEST_F(PictureControl, LeavesOutExactlyThePixelsOfTheBottomLeftPixelsColour)
 // transparency the key's pixels are the form's colour.
 TEST_F(PictureControl, GoesToTheScreenInEitherPixelOrderForEveryLength)
 {
-    const TColor key = rgbColor(0x12, 0x34, 0x56);
-    auto colourOf = [&](int i) {
-        return i % 5 == 0 ? key : rgbColor(std::uint8_t(0x20 + i), std::uint8_t(0x80 + i), std::uint8_t(0xF0 - i));
-    };
-    auto shownAs = [](TColor c, PixelOrder order) {
-        const std::uint32_t red = c & 0xFFu, green = (c >> 8) & 0xFFu, blue = (c >> 16) & 0xFFu;
-        return order == PixelOrder::Argb ? 0xFF000000u | red << 16 | green << 8 | blue
-                                         : 0xFF000000u | blue << 16 | green << 8 | red;
-    };
-    Bitmap &b = image->Picture().bitmap();
-    for (const int height : {1, 3})
-        for (int width = 1; width <= 19; ++width) {
-            b.SetWidth(width);
-            b.SetHeight(height);
-            const int count = width * height;
-            for (int i = 0; i < count; ++i)
-                b.scanline(i / width)[i % width] = colourOf(i);
-            // The bottom-left pixel, whose colour is the key.
-            b.scanline(height - 1)[0] = key;
-            b.notifyChanged();
-            for (const bool transparent : {false, true})
-                for (const PixelOrder order : {PixelOrder::Argb, PixelOrder::Abgr}) {
-                    image->SetTransparent(transparent);
-                    const ScreenPixels shown = image->screenPixels(order);
-                    ASSERT_EQ(shown.width, width);
-                    ASSERT_EQ(shown.height, height);
-                    for (int i = 0; i < count; ++i) {
-                        const TColor c = b.scanline(i / width)[i % width];
-                        ASSERT_EQ(shown.pixels[i], shownAs(transparent && c == key ? FormColour : c, order))
-                            << "pixel " << i << " of " << width << " x " << height
-                            << (order == PixelOrder::Argb ? ", ARGB" : ", ABGR")
-                            << (transparent ? ", transparent" : "");
+    // Also on a grey form, red and blue alike: there the key's screen colour is the same in
+    // both orders, and only the order itself tells what was converted for which.
+    TFormDescription greyForm = plainForm();
+    greyForm.Color = rgbColor(0x80, 0x80, 0x80);
+    TForm grey(greyForm);
+    for (TForm *on : {form.get(), &grey}) {
+        TImage *picture = new TImage(on);
+        const TColor formColour = on->Color();
+        const TColor key = rgbColor(0x12, 0x34, 0x56);
+        auto colourOf = [&](int i) {
+            return i % 5 == 0 ? key : rgbColor(std::uint8_t(0x20 + i), std::uint8_t(0x80 + i), std::uint8_t(0xF0 - i));
+        };
+        auto shownAs = [](TColor c, PixelOrder order) {
+            const std::uint32_t red = c & 0xFFu, green = (c >> 8) & 0xFFu, blue = (c >> 16) & 0xFFu;
+            return order == PixelOrder::Argb ? 0xFF000000u | red << 16 | green << 8 | blue
+                                             : 0xFF000000u | blue << 16 | green << 8 | red;
+        };
+        Bitmap &b = picture->Picture().bitmap();
+        for (const int height : {1, 3})
+            for (int width = 1; width <= 19; ++width) {
+                b.SetWidth(width);
+                b.SetHeight(height);
+                const int count = width * height;
+                for (int i = 0; i < count; ++i)
+                    b.scanline(i / width)[i % width] = colourOf(i);
+                // The bottom-left pixel, whose colour is the key.
+                b.scanline(height - 1)[0] = key;
+                b.notifyChanged();
+                for (const bool transparent : {false, true})
+                    for (const PixelOrder order : {PixelOrder::Argb, PixelOrder::Abgr}) {
+                        picture->SetTransparent(transparent);
+                        const ScreenPixels shown = picture->screenPixels(order);
+                        ASSERT_EQ(shown.width, width);
+                        ASSERT_EQ(shown.height, height);
+                        for (int i = 0; i < count; ++i) {
+                            const TColor c = b.scanline(i / width)[i % width];
+                            ASSERT_EQ(shown.pixels[i], shownAs(transparent && c == key ? formColour : c, order))
+                                << "pixel " << i << " of " << width << " x " << height
+                                << (order == PixelOrder::Argb ? ", ARGB" : ", ABGR")
+                                << (transparent ? ", transparent" : "");
+                        }
                     }
-                }
-        }
+            }
+    }
 }
 
 // A control larger than its bitmap shows the bitmap at its top-left corner and the form's
@@ -484,7 +509,10 @@ TEST(Form, ShowsItsStoredDescriptionAndTheClientSizeLastSet)
     EXPECT_EQ(shown.caption, "Prüfung");
     EXPECT_EQ(shown.clientWidth, 120);
     EXPECT_EQ(shown.clientHeight, 90);
+    // Each setter on its own: the other's call would carry both sizes over.
     form.SetClientWidth(180);
+    side::settle();
+    EXPECT_EQ(side::seen(form).clientWidth, 180) << "the width alone";
     form.SetClientHeight(276);
     side::settle();
     shown = side::seen(form);
@@ -506,39 +534,58 @@ TEST(Form, IsCentredOnTheWorkAreaWhenFirstShown)
     EXPECT_LE(side::seen(form).offCentre, 1.0);
 }
 
+// A button that counts its own end, so that a test sees the form free it.
+struct CountedButton : TButton {
+    CountedButton(TForm *owner, int &freed) : TButton(owner), freed(freed) { }
+    ~CountedButton() override { ++freed; }
+    int &freed;
+};
+
 // A form frees its controls; a control freed earlier leaves the form first, so nothing is
 // freed twice (the sanitizer build would see it).
+
 TEST(Form, FreesItsControlsAndAControlFreedEarlierLeavesIt)
 {
     auto form = std::make_unique<TForm>(plainForm());
-    auto *first = new TButton(form.get());
+    int freed = 0;
+    auto *first = new CountedButton(form.get(), freed);
     auto *image = new TImage(form.get());
-    auto *last = new TButton(form.get());
+    auto *last = new CountedButton(form.get(), freed);
     EXPECT_EQ(first->Owner(), form.get());
     EXPECT_EQ(form->ComponentCount(), 3);
     delete image;
     delete first;
     ASSERT_EQ(form->ComponentCount(), 1);
     EXPECT_EQ(form->Components(0), last);
+    EXPECT_EQ(freed, 1) << "the button freed earlier";
     form->Show();
     side::settle();
     form.reset();
     side::settle();
+    EXPECT_EQ(freed, 2) << "the form left its last control alive";
 }
 
 // ---- The error display ----
 
 TEST(ErrorDisplay, ShowsTheTitleTheTextWithItsFullStopTheErrorIconAndOneOk)
 {
-    const side::ErrorBoxSeen box
-        = side::catchErrorBox([] { Application->ShowException("Nicht genügend Timer verfügbar"); });
-    ASSERT_TRUE(box.shown);
-    EXPECT_TRUE(box.modal);
-    EXPECT_EQ(box.title, Application->Title());
-    EXPECT_FALSE(box.title.empty());
-    EXPECT_EQ(box.text, "Nicht genügend Timer verfügbar.");
-    EXPECT_TRUE(box.errorIcon);
-    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+    // One text that gets its full stop and one that must not: a side that adds the stop
+    // itself, instead of showing displayedMessage, shows "Kein Zeitgeber!." for the second.
+    const std::pair<const char *, const char *> messages[]{
+        {"Nicht genügend Timer verfügbar", "Nicht genügend Timer verfügbar."},
+        {"Kein Zeitgeber!", "Kein Zeitgeber!"},
+    };
+    for (const auto &[given, text] : messages) {
+        const char *message = given; // (emscripten's clang 14 captures no structured binding)
+        const side::ErrorBoxSeen box = side::catchErrorBox([&] { Application->ShowException(message); });
+        ASSERT_TRUE(box.shown) << message;
+        EXPECT_TRUE(box.modal);
+        EXPECT_EQ(box.title, Application->Title());
+        EXPECT_FALSE(box.title.empty());
+        EXPECT_EQ(box.text, text);
+        EXPECT_TRUE(box.errorIcon);
+        EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+    }
 }
 
 // ---- What every side shares ----
