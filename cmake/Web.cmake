@@ -53,7 +53,6 @@ target_link_libraries(tick_loop PRIVATE prism_core)
 target_link_options(tick_loop PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1)
 set_target_properties(tick_loop PROPERTIES SUFFIX .js)
 
-
 # The contract's suite and the main window's tests on the web side, each a page in
 # test-site/ (contract_web.html, unit1_web.html, model_web.html) that tests/web/run_suite.mjs
 # opens in a browser. A test waits by letting the browser's event loop run, which needs

@@ -118,8 +118,9 @@ std::array<Moments, 4> momentsOfTheFrame()
         renderTick(scene);
     const Bitmap &b = picture.bitmap();
     const int side = std::max(b.Width(), b.Height());
-    const double left = (side - b.Width()) / 2;
-    const double top = (side - b.Height()) / 2;
+    // Centred in whole pixels, as the icon places the frame.
+    const int left = (side - b.Width()) / 2;
+    const int top = (side - b.Height()) / 2;
     std::array<Moments, 4> m{};
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x) {

@@ -66,9 +66,9 @@ protected:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // A screen reader says what a window holds as it comes up, and when the user comes back
     // to it, by its title and its focused control; the picture never has the focus, so what
-    // it shows is announced then as well. (Before Qt 6.8 every button describes it instead,
-    // and the focused one says it.)
-    // (Qt hands the window's activation down to its visible child widgets as WindowActivate.)
+    // it shows is announced then as well, when Qt hands the window's activation down to its
+    // visible child widgets. (Before Qt 6.8 every button describes it instead, and the
+    // focused one says it.)
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::WindowActivate && !m_image.AccessibleName().empty())

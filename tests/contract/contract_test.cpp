@@ -358,7 +358,7 @@ TEST_F(PictureControl, GoesToTheScreenInEitherPixelOrderForEveryLength)
     greyForm.Color = rgbColor(0x80, 0x80, 0x80);
     TForm grey(greyForm);
     for (TForm *on : {form.get(), &grey}) {
-        TImage *picture = new TImage(on);
+        auto *picture = new TImage(on);
         const TColor formColour = on->Color();
         const TColor key = rgbColor(0x12, 0x34, 0x56);
         auto colourOf = [&](int i) {
