@@ -17,8 +17,8 @@ set -euo pipefail
 root_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 case "${1:-}" in
-  12 | bookworm) release=bookworm ;;
-  13 | trixie) release=trixie ;;
+  12 | bookworm) release=bookworm number=12 ;;
+  13 | trixie) release=trixie number=13 ;;
   *)
     echo "usage: $0 12|13|bookworm|trixie [--suite-only]" >&2
     exit 2
@@ -115,7 +115,7 @@ in_chroot() {
 }
 
 say "./test.sh ${test_args[*]}"
-results=${PRISM_CHECK_RESULTS:-$root_dir/build-debian-$release}
+results=${PRISM_CHECK_RESULTS:-$root_dir/build-debian-$number}
 mkdir -p "$results"
 rm -f "$results/ctest-results.xml"
 status=0
