@@ -5,7 +5,7 @@
 # Usage: scripts/check-debian.sh 12|13|bookworm|trixie [--suite-only]
 # (--suite-only is handed to ./test.sh: the build and the suite, without clang-tidy and the
 # sanitizers' pass.) What each test did there is copied out to
-# $PRISM_CHECK_RESULTS/ctest-results.xml (default build-debian-RELEASE/), for
+# $PRISM_CHECK_RESULTS/ctest-results.xml (default build-debian-12/ or build-debian-13/), for
 # scripts/compare-releases.sh.
 #
 # The bare debootstrap tree is cached in $PRISM_CHROOT_CACHE (default
