@@ -55,7 +55,7 @@ bool StepInvalid(const Scene &scene)
 
 } // namespace
 
-void config(Scene &scene, TColor windowColor, float step)
+void config(Scene &scene, TColor windowColor, float step, const std::string &decimalSeparator)
 {
     assert(scene.Image && "config needs the picture control's picture");
 
@@ -70,7 +70,7 @@ void config(Scene &scene, TColor windowColor, float step)
     scene.EllipseHeight = scene.EllipseWidth / 3;
     scene.Step = step;
     if (StepInvalid(scene))
-        throw Exception(formatFixed(scene.Step, 2) + " für \"Step\" ist nicht erlaubt!");
+        throw Exception(formatFixed(scene.Step, 2, decimalSeparator) + " für \"Step\" ist nicht erlaubt!");
 
     scene.PhaseOffset = SceneConstants::PhaseOffset;
     scene.AngleUnit = SceneConstants::AngleUnit;

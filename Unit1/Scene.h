@@ -3,11 +3,12 @@
 // frame of the prism). No toolkit: tests, tools and benchmarks build a Scene of their own.
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
+#include "platform/pixels/Bitmap.h"
+#include "platform/pixels/Color.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Scene {
@@ -64,7 +65,10 @@ constexpr float QuarterTurnUnits = 15.0f;
 // of scene.Image to 141 x 146 pixels of `windowColor`, which the caller has resolved to RGB.
 // Throws Exception with a German message when the window colour clashes with a drawing
 // colour or the step is unusable; `step` exists so that the step check can be exercised.
-void config(Scene &scene, TColor windowColor, float step = SceneConstants::Step);
+// The step's message writes the number with `decimalSeparator`, the user's, which the
+// caller reads from the regional settings.
+void config(Scene &scene, TColor windowColor, float step = SceneConstants::Step,
+            const std::string &decimalSeparator = ".");
 
 // Draws one frame of the prism for the scene's Angle, QuarterTurn and view, over what the
 // surface holds. The projected top corners P0..P3 live for this call only; a caller that

@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "PictureText.h"
 #include "platform/Application.h"
+#include "platform/RegionalSettings.h"
 #include "platform/SystemColors.h"
 
 Scene scene;
@@ -109,7 +110,7 @@ void TForm1::FormDestroy(TObject *)
 
 void TForm1::config()
 {
-    ::config(scene, ColorToRGB(Color()));
+    ::config(scene, ColorToRGB(Color()), SceneConstants::Step, decimalSeparator());
 }
 
 void TForm1::Zeichnen()

@@ -12,9 +12,8 @@ endif()
 set(WEB_LINK_OPTIONS -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
 
-add_platform_side(web PROGRAM
-  SOURCES platform/web/Application.cpp platform/web/Controls.cpp platform/web/Forms.cpp platform/web/SystemColors.cpp
-          platform/web/Timer.cpp)
+include(platform/web/Side.cmake)
+add_program(web)
 
 set(SITE ${CMAKE_CURRENT_BINARY_DIR}/site)
 # A page in a browser, no files, no command line.
@@ -74,7 +73,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCL
 
 get_target_property(CORE_SOURCES prism_core SOURCES)
 get_target_property(PLATFORM_SOURCES prism_platform_web SOURCES)
-add_library(prism_suite_web STATIC ${CORE_SOURCES} ${PLATFORM_SOURCES} ${UNIT1_SOURCES})
+get_target_property(PIXEL_SOURCES prism_pixels SOURCES)
+add_library(prism_suite_web STATIC ${PIXEL_SOURCES} ${CORE_SOURCES} ${PLATFORM_SOURCES} ${UNIT1_SOURCES})
 target_include_directories(prism_suite_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The page runs the suite and the browser stays open; the list of cases is read under

@@ -18,11 +18,8 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 set(ICON_FILE ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.ico)
 configure_file(app/windows/prism-demo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc @ONLY)
-add_platform_side(win32 PROGRAM
-  SOURCES platform/win32/Application.cpp platform/win32/Controls.cpp platform/win32/Forms.cpp
-          platform/win32/SystemColors.cpp platform/win32/Timer.cpp
-  LIBS comctl32 dwmapi oleacc ole32 oleaut32 uuid winmm
-  EXTRA ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc)
+include(platform/win32/Side.cmake)
+add_program(win32 ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc)
 set_target_properties(prism-demo PROPERTIES WIN32_EXECUTABLE ON)
 
 add_custom_command(OUTPUT ${ICON_FILE}

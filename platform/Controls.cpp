@@ -4,34 +4,8 @@
 
 #include "Application.h"
 #include "Forms.h"
-
-#include "Simd.h" // four or eight pixels at a time in the conversion to the screen
 #include "SystemColors.h"
 
-#include <algorithm>
-
-TComponent::TComponent(TComponent *owner) : m_owner(owner)
-{
-    if (m_owner)
-        m_owner->m_components.push_back(this);
-}
-
-TComponent::~TComponent()
-{
-    DestroyComponents();
-    if (m_owner) {
-        auto &siblings = m_owner->m_components;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-}
-
-void TComponent::DestroyComponents()
-{
-    while (!m_components.empty()) {
-        TComponent *newest = m_components.back();
-        delete newest; // leaves the list itself
-    }
-}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
@@ -144,107 +118,6 @@ void TImage::fitToBitmap()
         SetBounds(Left(), Top(), b.Width(), b.Height());
 }
 
-namespace {
-
-// $00BBGGRR, as the bitmap holds it, to an opaque screen pixel.
-inline std::uint32_t screenPixel(TColor c, PixelOrder order)
-{
-    if (order == PixelOrder::Abgr)
-        return 0xFF000000u | c;
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
-// The conversion runs over the whole picture every frame, the largest loop of a paint; where
-// the processor allows, it takes four or eight pixels at a time. Each returns how many
-// pixels it converted; the caller converts the rest one by one. `substitute`: the key's
-// pixels are shown in another colour than their own, which costs a compare and a blend.
-#ifdef PRISM_AVX2
-template<bool substitute>
-__attribute__((target("avx2"))) std::size_t toArgbAvx2(const TColor *from, std::uint32_t *to, std::size_t count,
-                                                       TColor key, std::uint32_t keyShown)
-{
-    // Red and blue change places within each pixel; the top byte becomes opaque.
-    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
-                                          10, 9, 8, 11, 14, 13, 12, 15);
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
-    const __m256i shown = _mm256_set1_epi32(static_cast<int>(keyShown));
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
-        __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(c, swap), alpha);
-        if constexpr (substitute)
-            pixels = _mm256_blendv_epi8(pixels, shown, _mm256_cmpeq_epi32(c, keys));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i), pixels);
-    }
-    return i;
-}
-
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-#ifdef __SSE2__
-template<PixelOrder order, bool substitute>
-std::size_t convertSse2(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown)
-{
-    const __m128i low = _mm_set1_epi32(0xFF);
-    const __m128i green = _mm_set1_epi32(0xFF00);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
-    const __m128i shown = _mm_set1_epi32(static_cast<int>(keyShown));
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
-        __m128i pixels;
-        if constexpr (order == PixelOrder::Argb) {
-            pixels = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(c, low), 16), _mm_and_si128(c, green));
-            pixels = _mm_or_si128(pixels, _mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, 16), low), alpha));
-        } else {
-            pixels = _mm_or_si128(c, alpha);
-        }
-        if constexpr (substitute) {
-            const __m128i isKey = _mm_cmpeq_epi32(c, keys);
-            pixels = _mm_or_si128(_mm_andnot_si128(isKey, pixels), _mm_and_si128(isKey, shown));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), pixels);
-    }
-    return i;
-}
-#endif
-
-template<PixelOrder order, bool substitute>
-void convertAs(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown)
-{
-    std::size_t i = 0;
-#ifdef PRISM_AVX2
-    if (order == PixelOrder::Argb && hasAvx2)
-        i = toArgbAvx2<substitute>(from, to, count, key, keyShown);
-#endif
-#ifdef __SSE2__
-    i += convertSse2<order, substitute>(from + i, to + i, count - i, key, keyShown);
-#endif
-    for (; i < count; ++i)
-        to[i] = substitute && from[i] == key ? keyShown : screenPixel(from[i], order);
-}
-
-// The bitmap's pixels as the screen shows them, the key's in `keyShown`.
-void convert(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown,
-             PixelOrder order)
-{
-    // Mostly the key is the form's colour that the picture was drawn in, so that its pixels
-    // already show as they should; only a form's colour changed since then, or a picture of
-    // another origin, needs them replaced.
-    const bool substitute = key != TImage::NoKey && screenPixel(key, order) != keyShown;
-    if (order == PixelOrder::Argb)
-        substitute ? convertAs<PixelOrder::Argb, true>(from, to, count, key, keyShown)
-                   : convertAs<PixelOrder::Argb, false>(from, to, count, key, keyShown);
-    else
-        substitute ? convertAs<PixelOrder::Abgr, true>(from, to, count, key, keyShown)
-                   : convertAs<PixelOrder::Abgr, false>(from, to, count, key, keyShown);
-}
-
-} // namespace
-
 ScreenPixels TImage::screenPixels(PixelOrder order)
 {
     m_repaintAsked = false;
@@ -260,9 +133,9 @@ ScreenPixels TImage::screenPixels(PixelOrder order)
         m_order = order;
         m_keyShown = keyShown;
         m_screen.resize(count);
-        // Without a key, NoKey matches no $00BBGGRR pixel. The bitmap's rows have no gaps
+        // Without a key, NoKey matches no pixel. The bitmap's rows have no gaps
         // between them, nor have the screen pixels': the picture converts as one run.
-        convert(b.pixels().data(), m_screen.data(), count, transparentKey(), keyShown, order);
+        toScreen(b.pixels().data(), m_screen.data(), count, transparentKey(), keyShown, order);
     }
     return {b.Width(), b.Height(), m_screen.data()};
 }

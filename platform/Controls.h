@@ -13,7 +13,9 @@
 // screen by whole device pixels.
 #pragma once
 
-#include "Bitmap.h"
+#include "Components.h"
+#include "pixels/Bitmap.h"
+#include "pixels/ScreenPixels.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,36 +24,6 @@
 #include <vector>
 
 class TForm;
-
-// The root of everything that a handler can be told about as its sender.
-class TObject {
-public:
-    TObject() = default;
-    TObject(const TObject &) = delete;
-    TObject &operator=(const TObject &) = delete;
-    virtual ~TObject() = default;
-};
-
-using TNotifyEvent = std::function<void(TObject *Sender)>;
-
-// Something with an owner: an owner frees what it owns when it goes (newest first), and a
-// component freed earlier leaves its owner's list.
-class TComponent : public TObject {
-public:
-    explicit TComponent(TComponent *owner);
-    ~TComponent() override;
-    TComponent *Owner() const { return m_owner; }
-    // What it owns, oldest first.
-    int ComponentCount() const { return int(m_components.size()); }
-    TComponent *Components(int index) const { return m_components[std::size_t(index)]; }
-    // Frees everything this component owns; an owner whose own parts hold native resources
-    // calls it before freeing them.
-    void DestroyComponents();
-
-private:
-    TComponent *m_owner;
-    std::vector<TComponent *> m_components;
-};
 
 // A control placed in its form's client area.
 class TControl : public TComponent {
@@ -123,19 +95,6 @@ private:
     std::unique_ptr<Native, NativeDeleter> m_native;
 };
 
-// A picture as it goes to the screen: one 32-bit pixel a bitmap pixel, row by row, opaque.
-struct ScreenPixels {
-    int width = 0;
-    int height = 0;
-    const std::uint32_t *pixels = nullptr; // width * height of them; null when empty
-};
-
-// The two ways in which the screens of our sides lay out an opaque 32-bit pixel.
-enum class PixelOrder {
-    Argb, // $FFRRGGBB: blue in the lowest byte, as Qt's RGB32 and a Windows DIB have it
-    Abgr, // $FFBBGGRR: red in the lowest byte, as a browser's ImageData has it
-};
-
 // The picture control: shows its picture's bitmap unscaled, one bitmap pixel to one client
 // pixel, at its top-left corner. With AutoSize it takes the bitmap's size whenever the
 // bitmap changes and has pixels (0 x 0 while there is no bitmap); with Transparent the
@@ -155,7 +114,7 @@ public:
     void SetTransparent(bool on);
 
     // The colour left out when painting, or NoKey; from the bitmap as it is now.
-    static constexpr TColor NoKey = 0xFF000000u; // no $00BBGGRR colour has its top byte set
+    static constexpr TColor NoKey = NoColorKey;
     TColor transparentKey();
 
     // What the picture shows, for assistive technology, which sees the control as an image.

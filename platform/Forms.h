@@ -1,13 +1,14 @@
-// A form: a top-level window whose client area holds controls (Controls.h). Part of the
-// contract between the program and each side of the platform layer, built as Controls.h
+// A form: a top-level window whose client area holds controls (Controls.h), which it owns.
+// Part of the contract between the program and each side of the platform layer, built as Controls.h
 // describes: the shared part stores, the side carries over; members marked "side:" are the
 // side's.
 #pragma once
 
-#include "Color.h"
-#include "Controls.h"
+#include "Components.h"
 #include "SystemColors.h"
+#include "pixels/Color.h"
 
+#include <memory>
 #include <string>
 
 // The buttons of a form's title bar besides its caption.

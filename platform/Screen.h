@@ -2,7 +2,7 @@
 // work area of its screen.
 #pragma once
 
-#include "Canvas.h"
+#include "pixels/Geometry.h"
 
 // The top-left corner that centres a frame of `width` x `height` on `workArea`. Odd
 // differences leave the extra pixel on the right and at the bottom; a frame larger than the

@@ -2,7 +2,7 @@
 // resolved when asked for. Part of the platform layer's contract.
 #pragma once
 
-#include "Color.h"
+#include "pixels/Color.h"
 
 // The button face, the colour of the main window.
 constexpr TColor clBtnFace = 0xFF00000F;

@@ -13,7 +13,7 @@
 // starts a new one.
 #pragma once
 
-#include "Controls.h"
+#include "Components.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // Pixel rules of the drawing surface: lines, flood fills, rectangles and resizing.
-#include "platform/Bitmap.h"
+#include "platform/pixels/Bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "LocaleGuard.h"
 #include "Unit1/Scene.h"
 #include "platform/Exception.h"
+#include "platform/RegionalSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ auto fieldsOf(const Scene &s)
 std::string configError(Scene &scene, TColor background, float step = SceneConstants::Step)
 {
     try {
-        config(scene, background, step);
+        config(scene, background, step, decimalSeparator());
     } catch (const Exception &e) {
         return e.what();
     }

@@ -4,6 +4,7 @@
 // decimal separator. The program itself never refuses its step.
 #include "Unit1/Scene.h"
 #include "platform/Application.h"
+#include "platform/RegionalSettings.h"
 
 int main()
 {
@@ -12,7 +13,7 @@ int main()
         Picture picture;
         Scene scene;
         scene.Image = &picture;
-        config(scene, rgbColor(0xF0, 0xF0, 0xF0), 3.0f);
+        config(scene, rgbColor(0xF0, 0xF0, 0xF0), 3.0f, decimalSeparator());
     });
     return 0;
 }

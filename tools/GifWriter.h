@@ -1,7 +1,7 @@
 // Writes an animated GIF that loops forever, through giflib.
 #pragma once
 
-#include "platform/Color.h"
+#include "platform/pixels/Color.h"
 
 #include <string>
 #include <vector>

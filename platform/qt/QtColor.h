@@ -1,7 +1,7 @@
 // Conversions between our $00BBGGRR colours and Qt's. Header-only; only Qt code includes it.
 #pragma once
 
-#include "platform/Color.h"
+#include "platform/pixels/Color.h"
 
 #include <QColor>
 #include <QRgb>

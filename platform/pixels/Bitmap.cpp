@@ -1,31 +1,17 @@
-// The drawing surface's pixel store and the picture that holds it.
+// The surface's pixel store, the bitmap that resizes it, and the picture that holds one.
 #include "Bitmap.h"
 
 #include <algorithm>
 
-Bitmap::Bitmap() : m_canvas(*this)
-{
-}
-
-void Bitmap::SetWidth(int width)
-{
-    resize(width, m_height);
-}
-
-void Bitmap::SetHeight(int height)
-{
-    resize(m_width, height);
-}
-
-void Bitmap::resize(int width, int height)
+void Surface::resize(int width, int height, TColor fill)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == m_width && height == m_height)
         return;
 
-    // Build the new grid in the brush colour and carry over what both sizes share.
-    std::vector<TColor> resized(std::size_t(width) * std::size_t(height), m_canvas.Brush.Color);
+    // Build the new grid in the fill colour and carry over what both sizes share.
+    std::vector<TColor> resized(std::size_t(width) * std::size_t(height), fill);
     const int keepWidth = std::min(width, m_width);
     const int keepHeight = std::min(height, m_height);
     for (int y = 0; y < keepHeight; ++y) {
@@ -36,6 +22,20 @@ void Bitmap::resize(int width, int height)
     m_width = width;
     m_height = height;
     notifyChanged();
+}
+
+Bitmap::Bitmap() : m_canvas(*this)
+{
+}
+
+void Bitmap::SetWidth(int width)
+{
+    resize(width, Height(), m_canvas.Brush.Color);
+}
+
+void Bitmap::SetHeight(int height)
+{
+    resize(Width(), height, m_canvas.Brush.Color);
 }
 
 Bitmap &Picture::bitmap()

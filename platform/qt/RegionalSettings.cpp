@@ -1,5 +1,5 @@
-// The C library's side of the regional settings: the user's decimal separator from the
-// locale data of the environment (LC_ALL, LC_NUMERIC, LANG).
+// The Qt side of the regional settings: the user's decimal separator from the C library's
+// locale data of the environment (LC_ALL, LC_NUMERIC, LANG), as Qt itself reads it there.
 #include "platform/RegionalSettings.h"
 
 #include <clocale>

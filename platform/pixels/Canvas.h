@@ -1,33 +1,20 @@
-// The canvas of a bitmap: a pen, a brush and a current position, and the few drawing
+// The canvas of a surface: a pen, a brush and a current position, and the few drawing
 // operations the program uses, each with a fixed pixel rule. Pure C++, no toolkit.
 #pragma once
 
 #include "Color.h"
+#include "Geometry.h"
 
 #include <vector>
 
-class Bitmap;
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0; // exclusive
-    int bottom = 0; // exclusive
-    bool operator==(const Rect &) const = default;
-};
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point &) const = default;
-};
+class Surface;
 
 enum class FillStyle { fsSurface, fsBorder };
 using enum FillStyle;
 
 class Canvas {
 public:
-    explicit Canvas(Bitmap &bitmap) : m_bitmap(bitmap) { }
+    explicit Canvas(Surface &surface) : m_surface(surface) { }
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
 
@@ -63,7 +50,7 @@ private:
     void drawHorizontal(int y, int x0, int x1);
     void drawSlanted(Point from, Point to);
 
-    Bitmap &m_bitmap;
+    Surface &m_surface;
     Point m_penPos;
     // Kept across fills so that a frame's fills allocate nothing once the stack has grown.
     std::vector<Span> m_spans;

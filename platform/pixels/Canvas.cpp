@@ -1,8 +1,8 @@
-// Canvas operations. Every operation clips at its entry and notifies the bitmap once at
+// Canvas operations. Every operation clips at its entry and notifies the surface once at
 // its end, so a view never sees a half-drawn operation.
 #include "Canvas.h"
 
-#include "Bitmap.h"
+#include "Surface.h"
 #include "Simd.h" // several pixels per compare and store in the fill's inner loops
 
 #include <algorithm>
@@ -128,36 +128,36 @@ void Canvas::LineTo(int x, int y)
         drawHorizontal(y, from.x, x);
     else
         drawSlanted(from, {x, y});
-    m_bitmap.notifyChanged();
+    m_surface.notifyChanged();
 }
 
 // Straight lines are runs of one column or row: clip the run once, then fill it. The end
 // pixel is excluded by making the run half-open at the end point.
 void Canvas::drawVertical(int x, int y0, int y1)
 {
-    if (x < 0 || x >= m_bitmap.Width())
+    if (x < 0 || x >= m_surface.Width())
         return;
     const int top = y0 < y1 ? y0 : y1 + 1;
     const int bottom = y0 < y1 ? y1 - 1 : y0; // inclusive
     const int first = std::max(top, 0);
-    const int last = std::min(bottom, m_bitmap.Height() - 1);
+    const int last = std::min(bottom, m_surface.Height() - 1);
     if (first > last)
         return;
-    const auto stride = std::size_t(m_bitmap.Width());
-    TColor *pixel = m_bitmap.scanline(first) + x;
+    const auto stride = std::size_t(m_surface.Width());
+    TColor *pixel = m_surface.scanline(first) + x;
     for (int row = first; row <= last; ++row, pixel += stride)
         *pixel = Pen.Color;
 }
 
 void Canvas::drawHorizontal(int y, int x0, int x1)
 {
-    if (y < 0 || y >= m_bitmap.Height())
+    if (y < 0 || y >= m_surface.Height())
         return;
     const int left = std::max(x0 < x1 ? x0 : x1 + 1, 0);
-    const int right = std::min(x0 < x1 ? x1 - 1 : x0, m_bitmap.Width() - 1); // inclusive
+    const int right = std::min(x0 < x1 ? x1 - 1 : x0, m_surface.Width() - 1); // inclusive
     if (left > right)
         return;
-    TColor *line = m_bitmap.scanline(y);
+    TColor *line = m_surface.scanline(y);
     std::fill(line + left, line + right + 1, Pen.Color);
 }
 
@@ -172,13 +172,13 @@ void Canvas::drawSlanted(Point from, Point to)
     const int sx = from.x < to.x ? 1 : -1;
     const int sy = from.y < to.y ? 1 : -1;
     int err = dx + dy;
-    const bool inside = m_bitmap.contains(from.x, from.y) && m_bitmap.contains(to.x, to.y);
+    const bool inside = m_surface.contains(from.x, from.y) && m_surface.contains(to.x, to.y);
     if (inside) {
         // A line between two points on the surface stays on it: walk a pixel pointer.
         // Bresenham takes exactly max(|dx|, |dy|) steps to the end point.
         const int steps = std::max(dx, -dy);
-        const std::ptrdiff_t stepY = sy * std::ptrdiff_t(m_bitmap.Width());
-        TColor *pixel = m_bitmap.scanline(from.y) + from.x;
+        const std::ptrdiff_t stepY = sy * std::ptrdiff_t(m_surface.Width());
+        TColor *pixel = m_surface.scanline(from.y) + from.x;
         for (int i = 0; i < steps; ++i) {
             *pixel = Pen.Color;
             const int e2 = 2 * err;
@@ -196,8 +196,8 @@ void Canvas::drawSlanted(Point from, Point to)
     int px = from.x;
     int py = from.y;
     while (px != to.x || py != to.y) {
-        if (m_bitmap.contains(px, py))
-            m_bitmap.scanline(py)[px] = Pen.Color;
+        if (m_surface.contains(px, py))
+            m_surface.scanline(py)[px] = Pen.Color;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -213,13 +213,13 @@ void Canvas::drawSlanted(Point from, Point to)
 void Canvas::FloodFill(int x, int y, TColor color, FillStyle style)
 {
     // Only the surface style is ever used: filling up to a border colour has no caller.
-    if (style != fsSurface || !m_bitmap.contains(x, y) || m_bitmap.pixel(x, y) != color)
+    if (style != fsSurface || !m_surface.contains(x, y) || m_surface.pixel(x, y) != color)
         return;
     // Repainting an area in its own colour changes nothing, and would never terminate below.
     if (Brush.Color == color)
         return;
     fillSurface(x, y, color);
-    m_bitmap.notifyChanged();
+    m_surface.notifyChanged();
 }
 
 // This implements a non-recursive span fill after Heckbert's "A Seed Fill Algorithm".
@@ -230,8 +230,8 @@ void Canvas::FloodFill(int x, int y, TColor color, FillStyle style)
 // the brush colour differs from `target`.
 void Canvas::fillSurface(int seedX, int seedY, TColor target)
 {
-    const int width = m_bitmap.Width();
-    const int height = m_bitmap.Height();
+    const int width = m_surface.Width();
+    const int height = m_surface.Height();
     const TColor paint = Brush.Color;
     m_spans.clear();
     auto push = [&](int y, int left, int right, int dy) {
@@ -246,7 +246,7 @@ void Canvas::fillSurface(int seedX, int seedY, TColor target)
         m_spans.pop_back();
         const int dy = s.dy;
         const int y = s.y + dy;
-        TColor *row = m_bitmap.scanline(y);
+        TColor *row = m_surface.scanline(y);
 
         int x = s.left;
         int runLeft;
@@ -283,21 +283,21 @@ void Canvas::FillRect(const Rect &rect)
 {
     const int left = std::max(rect.left, 0);
     const int top = std::max(rect.top, 0);
-    const int right = std::min(rect.right, m_bitmap.Width());
-    const int bottom = std::min(rect.bottom, m_bitmap.Height());
+    const int right = std::min(rect.right, m_surface.Width());
+    const int bottom = std::min(rect.bottom, m_surface.Height());
     if (left >= right || top >= bottom)
         return;
-    if (left == 0 && right == m_bitmap.Width()) {
+    if (left == 0 && right == m_surface.Width()) {
         // Full-width rows lie back to back: one run covers them all.
-        paintRun(m_bitmap.scanline(top), (bottom - top) * right, Brush.Color);
+        paintRun(m_surface.scanline(top), (bottom - top) * right, Brush.Color);
     } else {
         for (int y = top; y < bottom; ++y)
-            paintRun(m_bitmap.scanline(y) + left, right - left, Brush.Color);
+            paintRun(m_surface.scanline(y) + left, right - left, Brush.Color);
     }
-    m_bitmap.notifyChanged();
+    m_surface.notifyChanged();
 }
 
 Rect Canvas::ClipRect() const
 {
-    return {0, 0, m_bitmap.Width(), m_bitmap.Height()};
+    return {0, 0, m_surface.Width(), m_surface.Height()};
 }
