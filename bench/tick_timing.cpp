@@ -52,7 +52,7 @@ long long contextSwitches()
     return total;
 }
 
-// Records the area of every repaint of the window.
+// Records the area of every repaint of the window and its picture.
 class PaintWatch : public QObject {
 public:
     QRect largest;
@@ -92,7 +92,9 @@ int main(int argc, char *argv[])
 
     // Settle first, then turn, then stop and stand still.
     QTimer::singleShot(1000, Qt::PreciseTimer, &app, [&] {
+        // The picture control is a widget of its own, which paints without its form.
         nativeWidget(form)->installEventFilter(&watch);
+        nativeWidget(*Image)->installEventFilter(&watch);
         cpuAtStart = cpuSeconds();
         started = Clock::now();
         form.Button1->clicked();
@@ -103,6 +105,7 @@ int main(int argc, char *argv[])
         cpuTurning = cpuSeconds() - cpuAtStart;
         ticksTurning = ticks.size();
         nativeWidget(form)->removeEventFilter(&watch);
+        nativeWidget(*Image)->removeEventFilter(&watch);
         form.Button1->clicked(); // stop: one more tick, then no timer at all
     });
     long long switchesAtIdle = 0;

@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "SystemColors.h"
 
+TControl::~TControl() = default;
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
@@ -18,11 +19,16 @@ void TControl::SetBounds(int left, int top, int width, int height)
     nativeBoundsChanged();
 }
 
-TButton::TButton(TForm *owner) : TControl(owner), m_native(createNative(*this, *owner))
+TButton::TButton(TForm *owner) : TControl(owner)
 {
+    m_native.reset(createNative(*this, *owner));
 }
 
-TButton::~TButton() = default;
+TButton::~TButton()
+{
+    // The widget calls back into the button: it goes while the button is whole.
+    m_native.reset();
+}
 
 void TButton::SetCaption(const std::string &caption)
 {
@@ -47,12 +53,17 @@ void TButton::clicked()
         runHandler([this] { OnClick(this); });
 }
 
-TImage::TImage(TForm *owner) : TControl(owner), m_form(*owner), m_native(createNative(*this, *owner))
+TImage::TImage(TForm *owner) : TControl(owner), m_form(*owner)
 {
+    m_native.reset(createNative(*this, *owner));
     m_picture.onChanged = [this] { bitmapChanged(); };
 }
 
-TImage::~TImage() = default;
+TImage::~TImage()
+{
+    // The widget paints from the picture: it goes while the picture is still there.
+    m_native.reset();
+}
 
 void TImage::SetAutoSize(bool on)
 {
@@ -102,7 +113,6 @@ void TImage::changed()
     // A frame changes the bitmap a score of times; one repaint shows them all.
     if (!m_repaintAsked) {
         m_repaintAsked = true;
-        ++m_repaintRequests;
         nativeRepaint();
     }
 }
@@ -121,7 +131,6 @@ void TImage::fitToBitmap()
 ScreenPixels TImage::screenPixels(PixelOrder order)
 {
     m_repaintAsked = false;
-    ++m_paints;
     if (!m_picture.hasBitmap() || m_picture.bitmap().Width() == 0 || m_picture.bitmap().Height() == 0)
         return {};
     const Bitmap &b = m_picture.bitmap();

@@ -7,7 +7,8 @@
 // (createNative); every later change is stored first, skipped when it changes nothing, and
 // then carried over to the side through one native* member. Members marked "side:" are the
 // ones that a side defines; everything else is shared, and a side never repeats it.
-// platform/headless/ is the side to copy when starting a new one.
+// platform/headless/ is the side to copy when starting a new one: its Headless.h lists
+// every member that a side defines.
 //
 // Positions and sizes are client pixels at 96 dots per inch; a side scales them for its
 // screen by whole device pixels.
@@ -25,10 +26,12 @@
 
 class TForm;
 
-// A control placed in its form's client area.
+// A control placed in its form's client area, shown by a widget of the side's: one kind of
+// native part for every control, which the control owns and frees.
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent *owner) : TComponent(owner) { }
+    ~TControl() override;
     int Left() const { return m_left; }
     int Top() const { return m_top; }
     int Width() const { return m_width; }
@@ -42,11 +45,22 @@ public:
     // drawn, anew.
     void Rescale() { nativeBoundsChanged(); }
 
+    // side: the widget that shows the control, defined where the side's code can see it.
+    struct Native;
+    Native &native() const { return *m_native; }
+
 protected:
-    // side: moves or resizes the widget to the bounds, scaled for its screen.
-    virtual void nativeBoundsChanged() = 0;
+    struct NativeDeleter {
+        // side: frees the widget (its form's window may be gone already).
+        void operator()(Native *native) const;
+    };
+    // Set by each control's constructor, from its createNative.
+    std::unique_ptr<Native, NativeDeleter> m_native;
 
 private:
+    // side: moves or resizes the widget to the bounds, scaled for its screen.
+    void nativeBoundsChanged();
+
     int m_left = 0;
     int m_top = 0;
     int m_width = 0;
@@ -72,19 +86,10 @@ public:
     // What the side calls when the user has pressed the button.
     void clicked();
 
-    // The side's own widget.
-    struct Native;
-    Native &native() const { return *m_native; }
-
 private:
-    struct NativeDeleter {
-        // side: frees the widget (its form's window may be gone already).
-        void operator()(Native *native) const;
-    };
     // side: creates the widget in the form's window, empty, enabled, at 0, 0, 0 x 0, so
     // that pressing it calls clicked().
     static Native *createNative(TButton &self, TForm &owner);
-    void nativeBoundsChanged() override;
     // side: shows the caption.
     void nativeCaptionChanged();
     // side: greys the widget, or makes it react again.
@@ -92,7 +97,6 @@ private:
 
     std::string m_caption;
     bool m_enabled = true;
-    std::unique_ptr<Native, NativeDeleter> m_native;
 };
 
 // The picture control: shows its picture's bitmap unscaled, one bitmap pixel to one client
@@ -129,26 +133,14 @@ public:
     // in the form's colour, which is what shows through them; so the side copies opaque
     // pixels and never blends. Converted at most once per change of the bitmap.
     ScreenPixels screenPixels(PixelOrder order);
-    // How often the side was asked to repaint, and how often it painted: one of each per
-    // frame shown, however often a frame changes the bitmap.
-    long repaintRequests() const { return m_repaintRequests; }
-    long paintCount() const { return m_paints; }
-
-    struct Native;
-    Native &native() const { return *m_native; }
 
 private:
-    struct NativeDeleter {
-        // side: frees the widget (its form's window may be gone already).
-        void operator()(Native *native) const;
-    };
     // side: creates the widget in the form's window, empty, at 0, 0, 0 x 0; it paints what
     // screenPixels gives, and nothing where that is empty.
     static Native *createNative(TImage &self, TForm &owner);
     void bitmapChanged();
     void fitToBitmap();
     void changed();
-    void nativeBoundsChanged() override;
     // side: repaints the control once the event loop is next idle, through screenPixels.
     void nativeRepaint();
     // side: tells assistive technology the new texts, with the platform's change events for
@@ -166,7 +158,4 @@ private:
     PixelOrder m_order = PixelOrder::Argb;
     std::uint32_t m_keyShown = 0;
     std::vector<std::uint32_t> m_screen;
-    long m_repaintRequests = 0;
-    long m_paints = 0;
-    std::unique_ptr<Native, NativeDeleter> m_native;
 };

@@ -71,6 +71,7 @@ public:
     // side: whether the window is shown.
     bool Visible() const;
 
+    // side: the window, defined where the side's code can see it.
     struct Native;
     Native &native() const { return *m_native; }
 

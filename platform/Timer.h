@@ -39,6 +39,7 @@ public:
     // Returns whether a tick was delivered.
     bool deliverTickNow();
 
+    // side: what the side keeps of a timer, defined where the side's code can see it.
     struct Native;
     Native &native() const { return *m_native; }
 

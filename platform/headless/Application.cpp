@@ -1,6 +1,9 @@
-// The reference side of the application: no toolkit to ready and no icon to show; error
-// boxes are recorded and closed at once with their only button, as a user would.
+// The reference side of the application: no toolkit to ready and no icon to show; the error
+// box is the window system's.
 #include "Headless.h"
+
+#include "platform/Application.h"
+#include "platform/Forms.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,7 +30,7 @@ void TApplication::finish()
 
 void TApplication::ShowException(const std::string &message)
 {
-    headless::errorBoxes().push_back({Title(), displayedMessage(message), "error", {"OK"}});
+    headless::showErrorBox(Title(), displayedMessage(message));
 }
 
 std::string programPath()

@@ -1,74 +1,57 @@
-// The reference side of the controls: a record of each button's bounds, caption and
-// greying, and of the picture's bounds, repaints, shown pixels and accessible texts.
+// The reference side of the controls: a button and a picture of the window system without a
+// screen.
 #include "Headless.h"
 
-#include <algorithm>
+#include "platform/Controls.h"
 
-namespace {
+struct TControl::Native {
+    headless::Handle widget;
+};
 
-template<typename T> void leave(std::vector<T *> &list, T *item)
+void TControl::NativeDeleter::operator()(Native *native) const
 {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
-} // namespace
-
-void TButton::NativeDeleter::operator()(Native *native) const
-{
-    leave(headless::queuedPresses(), native); // a press queued for it goes nowhere
+    headless::destroy(native->widget);
     delete native;
 }
 
-TButton::Native *TButton::createNative(TButton &self, TForm &)
+headless::Handle headless::widgetOf(const TControl &control)
 {
-    return new Native{self};
+    return control.native().widget;
 }
 
-void TButton::nativeBoundsChanged()
+void TControl::nativeBoundsChanged()
 {
-    m_native->bounds = BoundsRect();
+    headless::placeWidget(m_native->widget, BoundsRect());
+}
+
+TControl::Native *TButton::createNative(TButton &self, TForm &owner)
+{
+    return new Native{headless::createButton(headless::windowOf(owner), [&self] { self.clicked(); })};
 }
 
 void TButton::nativeCaptionChanged()
 {
-    m_native->caption = Caption();
+    headless::setText(m_native->widget, Caption());
 }
 
 void TButton::nativeEnabledChanged()
 {
-    m_native->enabled = Enabled();
+    headless::setEnabled(m_native->widget, Enabled());
 }
 
-void TImage::NativeDeleter::operator()(Native *native) const
+TControl::Native *TImage::createNative(TImage &self, TForm &owner)
 {
-    leave(headless::pictures(), native);
-    delete native;
-}
-
-TImage::Native *TImage::createNative(TImage &self, TForm &)
-{
-    auto *native = new Native{self};
-    headless::pictures().push_back(native);
-    return native;
-}
-
-void TImage::nativeBoundsChanged()
-{
-    m_native->bounds = BoundsRect();
+    return new Native{
+        headless::createPicture(headless::windowOf(owner), [&self] { return self.screenPixels(PixelOrder::Argb); })};
 }
 
 void TImage::nativeRepaint()
 {
-    // Painted when the loop next runs (headless::advance).
-    m_native->repaintPending = true;
-    ++m_native->repaintRequests;
+    headless::invalidate(m_native->widget);
 }
 
 void TImage::nativeAccessibleTextChanged(bool nameChanged, bool descriptionChanged)
 {
-    Native &n = *m_native;
-    n.name = AccessibleName();
-    n.description = AccessibleDescription();
-    n.nameChanges += nameChanged;
-    n.descriptionChanges += descriptionChanged;
+    headless::setAccessibleTexts(m_native->widget, AccessibleName(), AccessibleDescription(), nameChanged,
+                                 descriptionChanged);
 }

@@ -1,41 +1,49 @@
-// The reference side of a form: a record of the window's caption, client size, place and
-// visibility. Its screen is headless::WorkArea, and a window has no frame on it.
+// The reference side of a form: a window of the window system without a screen.
 #include "Headless.h"
 
+#include "platform/Forms.h"
 #include "platform/Screen.h"
 
-void TForm::NativeDeleter::operator()(Native *native) const
-{
-    delete native;
-}
+struct TForm::Native {
+    headless::Handle window;
+};
 
 TForm::Native *TForm::createNative(TForm &self)
 {
     const TFormDescription &d = self.description();
-    return new Native{d.Caption, self.ClientWidth(), self.ClientHeight(), {d.Left, d.Top}};
+    return new Native{headless::createWindow(d.Caption, {d.Left, d.Top}, self.ClientWidth(), self.ClientHeight())};
+}
+
+void TForm::NativeDeleter::operator()(Native *native) const
+{
+    headless::destroy(native->window);
+    delete native;
 }
 
 void TForm::nativeClientSizeChanged()
 {
-    m_native->clientWidth = ClientWidth();
-    m_native->clientHeight = ClientHeight();
+    headless::resizeWindow(m_native->window, ClientWidth(), ClientHeight());
 }
 
 void TForm::nativeShow(bool first)
 {
-    Native &n = *m_native;
+    // Without a frame, the client area is what is centred.
     if (first && m_description.Position == poScreenCenter)
-        n.position = centredOrigin(headless::WorkArea, n.clientWidth, n.clientHeight);
-    n.visible = true;
-    ++n.shows;
+        headless::moveWindow(m_native->window, centredOrigin(headless::workArea(), ClientWidth(), ClientHeight()));
+    headless::showWindow(m_native->window, true);
 }
 
 void TForm::nativeClose()
 {
-    m_native->visible = false;
+    headless::showWindow(m_native->window, false);
 }
 
 bool TForm::Visible() const
 {
-    return m_native->visible;
+    return headless::windowShown(m_native->window);
+}
+
+headless::Handle headless::windowOf(const TForm &form)
+{
+    return form.native().window;
 }

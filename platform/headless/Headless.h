@@ -1,114 +1,60 @@
-// The reference side of the platform layer: every member of the contract, with no window
-// system under it. It records what a side is told (bounds, captions, greying, repaints,
-// accessible texts, error boxes) and runs on a clock that only moves when a test moves it,
-// so that the program's own logic and the contract's shared rules can be tested anywhere.
+// The reference side of the platform layer, the one to copy when starting a new side. A side
+// is one folder: its Side.cmake, which lists its files, and one file per header of the
+// contract that it serves, defining these members and nothing else (the shared part in
+// platform/*.cpp does the rest). Beside its declaration, the contract's header marks each
+// "side:" and says its duty in full; the suite holds this list and those marks together.
 //
-// It is also the side to copy when starting a new one. A side provides, in files named
-// after the contract's headers:
-//   Forms.cpp        TForm::createNative, NativeDeleter, nativeClientSizeChanged,
-//                    nativeShow, nativeClose, Visible
-//   Controls.cpp     TButton::createNative, NativeDeleter, nativeBoundsChanged,
-//                    nativeCaptionChanged, nativeEnabledChanged;
-//                    TImage::createNative, NativeDeleter, nativeBoundsChanged,
-//                    nativeRepaint, nativeAccessibleTextChanged
-//   Timer.cpp        TTimer::createNative, NativeDeleter, startSystemTimer, stopSystemTimer
-//   Application.cpp  TApplication::Initialize, SetIcon, runLoop, finish, ShowException;
-//                    programPath, lowerCase
-//   SystemColors.cpp systemColor
-// and, in the core, decimalSeparator (RegionalSettings.h; the C library's serves here).
-// Each of them says in one line, beside its declaration in the contract's headers, what it
-// must do; the shared part (platform/*.cpp) does the rest. This side defines its Native
-// parts here, in the open, so that tests can read what it was told.
+// side checklist:
+//   Forms.h
+//     TForm::Native                     the window
+//     TForm::createNative               creates the window, hidden, as the description has it
+//     TForm::NativeDeleter              frees the window; its controls are gone already
+//     TForm::nativeClientSizeChanged    resizes the client area to ClientWidth x ClientHeight
+//     TForm::nativeShow                 shows the window; the first time, placed as Position asks
+//     TForm::nativeClose                closes the window as its close button does
+//     TForm::Visible                    whether the window is shown
+//   Controls.h
+//     TControl::Native                  the widget of a button or a picture
+//     TControl::NativeDeleter           frees the widget; its form's window may be gone already
+//     TControl::nativeBoundsChanged     moves or resizes the widget to the bounds, scaled
+//     TButton::createNative             a push button in the form's window that calls clicked()
+//     TButton::nativeCaptionChanged     shows the caption
+//     TButton::nativeEnabledChanged     greys the button, or makes it react again
+//     TImage::createNative              a picture in the form's window that paints screenPixels
+//     TImage::nativeRepaint             repaints the picture once the event loop is next idle
+//     TImage::nativeAccessibleTextChanged  tells assistive technology, and has it say the change
+//   Timer.h
+//     TTimer::Native                    what the side keeps of a timer
+//     TTimer::createNative              what the side needs before a system timer can start
+//     TTimer::NativeDeleter             frees it; the system timer is stopped already
+//     TTimer::startSystemTimer          starts the system timer, or says there is none
+//     TTimer::stopSystemTimer           stops it; no tick comes after it
+//   Application.h
+//     TApplication::Initialize          readies the toolkit
+//     TApplication::SetIcon             the icon of the program's windows
+//     TApplication::ShowException       the modal error box
+//     TApplication::runLoop             shows the main form and dispatches events until it closes
+//     TApplication::finish              ends the toolkit
+//     programPath                       this process's program file
+//     lowerCase                         text in lower case, by the system's rules
+//   SystemColors.h
+//     systemColor                       the desktop's colour for a system colour
+//   RegionalSettings.h
+//     decimalSeparator                  the user's decimal separator
+//
+// This side's window system has no screen; the tests provide it (WindowSystem.h).
 #pragma once
 
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/Forms.h"
-#include "platform/Timer.h"
+#include "WindowSystem.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-struct TForm::Native {
-    std::string caption{};
-    int clientWidth = 0;
-    int clientHeight = 0;
-    Point position{}; // the client area's top-left corner on the screen
-    bool visible = false;
-    int shows = 0;
-};
-
-struct TButton::Native {
-    TButton &button;
-    Rect bounds{};
-    std::string caption{};
-    bool enabled = true;
-};
-
-struct TImage::Native {
-    TImage &image;
-    Rect bounds{};
-    bool repaintPending = false;
-    int repaintRequests = 0;
-    // What the screen shows: the last pixels painted, $FFRRGGBB.
-    int shownWidth = 0;
-    int shownHeight = 0;
-    std::vector<std::uint32_t> shown{};
-    // What assistive technology was told, and how often each text was announced as changed.
-    std::string name{};
-    std::string description{};
-    int nameChanges = 0;
-    int descriptionChanges = 0;
-};
-
-struct TTimer::Native {
-    TTimer &timer;
-    bool running = false;
-    double period = 0; // milliseconds
-    double due = 0; // the next tick's time on the clock
-};
+class TControl;
+class TForm;
 
 namespace headless {
 
-// The screen's work area, on which a form with poScreenCenter is centred.
-constexpr Rect WorkArea{0, 0, 1280, 1024};
-
-// The desktop's button face: the light grey of most schemes until a test chooses another.
-constexpr TColor DefaultButtonFace = rgbColor(0xF0, 0xF0, 0xF0);
-void setButtonFace(TColor colour);
-
-// The clock, in milliseconds since the process started; it moves only through these.
-double now();
-// The event loop is idle for `milliseconds`: every tick comes when it falls due, and what
-// is queued (presses, repaints) is handled first.
-void advance(double milliseconds);
-// The event loop is busy for `milliseconds`: nothing is handled meanwhile, and the ticks
-// that fall due are not stored up (one late tick comes when the loop is next free).
-void busy(double milliseconds);
-// Handles what is queued, without moving the clock.
-inline void processEvents()
-{
-    advance(0);
-}
-
-// The user presses the button: it reacts only when it is not greyed.
-void press(TButton &button);
-// A press that the window system has queued; it is handled when the loop next runs.
-void queuePress(TButton &button);
-
-// An error box as the user saw it; the box is closed with its only button at once.
-struct ErrorBox {
-    std::string title;
-    std::string text;
-    std::string icon; // "error"
-    std::vector<std::string> buttons;
-};
-std::vector<ErrorBox> &errorBoxes();
-
-// What the loop runs over: the side's parts enter while they exist.
-std::vector<TTimer::Native *> &runningTimers();
-std::vector<TImage::Native *> &pictures();
-std::vector<TButton::Native *> &queuedPresses();
+// The window of a form, into which its controls go, and the widget of a control: for the
+// side's own files, and for tests that drive the side as a user would.
+Handle windowOf(const TForm &form);
+Handle widgetOf(const TControl &control);
 
 } // namespace headless

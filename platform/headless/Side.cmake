@@ -2,4 +2,4 @@
 # the contract's rules on it anywhere, and the tools that draw without a window take their
 # regional settings from it.
 add_platform_side(headless DIR ${CMAKE_CURRENT_LIST_DIR}
-  SOURCES Application.cpp Controls.cpp EventLoop.cpp Forms.cpp RegionalSettings.cpp SystemColors.cpp Timer.cpp)
+  SOURCES Application.cpp Controls.cpp Forms.cpp RegionalSettings.cpp SystemColors.cpp Timer.cpp)

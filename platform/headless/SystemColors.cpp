@@ -1,19 +1,9 @@
-// The reference side of the system colours: a scheme of one colour, the button face, which
-// tests may change as a user changes the desktop's scheme.
+// The reference side of the system colours: the window system's button face for them all.
 #include "Headless.h"
 
 #include "platform/SystemColors.h"
 
-namespace {
-TColor buttonFace = headless::DefaultButtonFace;
-}
-
-void headless::setButtonFace(TColor colour)
-{
-    buttonFace = colour;
-}
-
 TColor systemColor(int)
 {
-    return buttonFace;
+    return headless::buttonFace();
 }

@@ -1,33 +1,30 @@
-// The reference side of the timer, on the clock that tests move: each running timer knows
-// when its next tick is due, and the event loop (EventLoop.cpp) delivers it.
+// The reference side of the timer: a timer of the window system without a screen.
 #include "Headless.h"
 
-#include <algorithm>
+#include "platform/Timer.h"
+
+struct TTimer::Native {
+    headless::Handle system = 0; // 0 while no system timer runs
+};
+
+TTimer::Native *TTimer::createNative(TTimer &)
+{
+    return new Native{};
+}
 
 void TTimer::NativeDeleter::operator()(Native *native) const
 {
     delete native;
 }
 
-TTimer::Native *TTimer::createNative(TTimer &self)
-{
-    return new Native{self};
-}
-
 bool TTimer::startSystemTimer(std::uint32_t milliseconds)
 {
-    Native &n = *m_native;
-    n.running = true;
-    n.period = milliseconds;
-    n.due = headless::now() + n.period; // one full period from now
-    headless::runningTimers().push_back(&n);
+    m_native->system = headless::startTimer(milliseconds, [this] { deliverTickNow(); });
     return true;
 }
 
 void TTimer::stopSystemTimer()
 {
-    Native &n = *m_native;
-    n.running = false;
-    auto &timers = headless::runningTimers();
-    timers.erase(std::remove(timers.begin(), timers.end(), &n), timers.end());
+    headless::destroy(m_native->system);
+    m_native->system = 0;
 }

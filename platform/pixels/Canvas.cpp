@@ -2,8 +2,8 @@
 // its end, so a view never sees a half-drawn operation.
 #include "Canvas.h"
 
-#include "Surface.h"
 #include "Simd.h" // several pixels per compare and store in the fill's inner loops
+#include "Surface.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -82,7 +82,7 @@ void convertAs(const TColor *from, std::uint32_t *to, std::size_t count, TColor 
 } // namespace
 
 void toScreen(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown,
-             PixelOrder order)
+              PixelOrder order)
 {
     // Mostly the key is the form's colour that the picture was drawn in, so that its pixels
     // already show as they should; only a form's colour changed since then, or a picture of
@@ -95,4 +95,3 @@ void toScreen(const TColor *from, std::uint32_t *to, std::size_t count, TColor k
         substitute ? convertAs<PixelOrder::Abgr, true>(from, to, count, key, keyShown)
                    : convertAs<PixelOrder::Abgr, false>(from, to, count, key, keyShown);
 }
-

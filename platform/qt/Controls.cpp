@@ -92,15 +92,31 @@ QAccessibleInterface *accessibleImage(const QString &, QObject *object)
 
 } // namespace
 
-struct TButton::Native {
-    QPointer<QPushButton> widget;
+struct TControl::Native {
+    QPointer<QWidget> widget;
 };
 
-struct TImage::Native {
-    QPointer<ImageWidget> widget;
-};
+void TControl::NativeDeleter::operator()(Native *native) const
+{
+    delete native->widget; // already gone if its form went first
+    delete native;
+}
 
-TButton::Native *TButton::createNative(TButton &self, TForm &owner)
+void TControl::nativeBoundsChanged()
+{
+    m_native->widget->setGeometry(Left(), Top(), Width(), Height());
+}
+
+namespace {
+
+QPushButton *pushButton(const TControl::Native &native)
+{
+    return static_cast<QPushButton *>(native.widget.data());
+}
+
+} // namespace
+
+TControl::Native *TButton::createNative(TButton &self, TForm &owner)
 {
     auto *button = new QPushButton(nativeWidget(owner));
     button->setAutoDefault(true); // Enter presses the focused button, as Space does
@@ -108,20 +124,9 @@ TButton::Native *TButton::createNative(TButton &self, TForm &owner)
     return new Native{button};
 }
 
-void TButton::NativeDeleter::operator()(Native *native) const
-{
-    delete native->widget; // already gone if its form went first
-    delete native;
-}
-
-void TButton::nativeBoundsChanged()
-{
-    m_native->widget->setGeometry(Left(), Top(), Width(), Height());
-}
-
 void TButton::nativeCaptionChanged()
 {
-    m_native->widget->setText(QString::fromStdString(Caption()));
+    pushButton(*m_native)->setText(QString::fromStdString(Caption()));
 }
 
 void TButton::nativeEnabledChanged()
@@ -129,7 +134,7 @@ void TButton::nativeEnabledChanged()
     m_native->widget->setEnabled(Enabled());
 }
 
-TImage::Native *TImage::createNative(TImage &self, TForm &owner)
+TControl::Native *TImage::createNative(TImage &self, TForm &owner)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleImage);
@@ -139,17 +144,6 @@ TImage::Native *TImage::createNative(TImage &self, TForm &owner)
     auto *widget = new ImageWidget(self, nativeWidget(owner));
     widget->show(); // shown with its form
     return new Native{widget};
-}
-
-void TImage::NativeDeleter::operator()(Native *native) const
-{
-    delete native->widget;
-    delete native;
-}
-
-void TImage::nativeBoundsChanged()
-{
-    m_native->widget->setGeometry(Left(), Top(), Width(), Height());
 }
 
 void TImage::nativeRepaint()
@@ -183,9 +177,5 @@ void TImage::nativeAccessibleTextChanged(bool nameChanged, bool descriptionChang
 
 QWidget *nativeWidget(const TControl &control)
 {
-    if (const auto *button = dynamic_cast<const TButton *>(&control))
-        return button->native().widget;
-    if (const auto *image = dynamic_cast<const TImage *>(&control))
-        return image->native().widget;
-    return nullptr;
+    return control.native().widget;
 }

@@ -109,8 +109,10 @@ EM_JS(void, js_removeControl, (const char *id), {
 });
 // clang-format on
 
-struct TButton::Native {
+struct TControl::Native {
     std::string id;
+    TImage *image = nullptr; // a picture's; a button has none
+    long frame = 0; // the animation frame that a picture asked for, or 0
 };
 
 namespace {
@@ -123,7 +125,7 @@ EM_BOOL buttonClicked(int, const EmscriptenMouseEvent *, void *button)
 
 } // namespace
 
-TButton::Native *TButton::createNative(TButton &self, TForm &owner)
+TControl::Native *TButton::createNative(TButton &self, TForm &owner)
 {
     auto *native = new Native{nextElementId()};
     // Created in tab order: the page's order is the order of creation.
@@ -133,21 +135,9 @@ TButton::Native *TButton::createNative(TButton &self, TForm &owner)
     return native;
 }
 
-void TButton::NativeDeleter::operator()(Native *native) const
-{
-    emscripten_set_click_callback(("#" + native->id).c_str(), nullptr, EM_FALSE, nullptr);
-    js_removeControl(native->id.c_str());
-    delete native;
-}
-
 const std::string &buttonElement(const TButton &button)
 {
     return button.native().id;
-}
-
-void TButton::nativeBoundsChanged()
-{
-    js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
 }
 
 void TButton::nativeCaptionChanged()
@@ -159,12 +149,6 @@ void TButton::nativeEnabledChanged()
 {
     js_setEnabled(m_native->id.c_str(), Enabled());
 }
-
-struct TImage::Native {
-    TImage *image = nullptr;
-    std::string id;
-    long frame = 0; // the animation frame asked for, or 0
-};
 
 namespace {
 
@@ -179,7 +163,7 @@ std::vector<TImage *> &pictures()
 EM_BOOL paintImage(double, void *data)
 {
     auto &image = *static_cast<TImage *>(data);
-    TImage::Native &n = image.native();
+    TControl::Native &n = image.native();
     n.frame = 0;
     const ScreenPixels shown = image.screenPixels(PixelOrder::Abgr);
     // Red, green, blue and alpha bytes in that order, as ImageData lays them out.
@@ -195,13 +179,13 @@ EM_BOOL paintImage(double, void *data)
 extern "C" EMSCRIPTEN_KEEPALIVE void prismRepaintPictures()
 {
     for (TImage *image : pictures()) {
-        TImage::Native &n = image->native();
+        TControl::Native &n = image->native();
         if (n.frame == 0)
             n.frame = emscripten_request_animation_frame(paintImage, image);
     }
 }
 
-TImage::Native *TImage::createNative(TImage &self, TForm &owner)
+TControl::Native *TImage::createNative(TImage &self, TForm &owner)
 {
     auto *native = new Native;
     native->image = &self;
@@ -211,23 +195,27 @@ TImage::Native *TImage::createNative(TImage &self, TForm &owner)
     return native;
 }
 
-void TImage::NativeDeleter::operator()(Native *native) const
+void TControl::NativeDeleter::operator()(Native *native) const
 {
-    std::erase(pictures(), native->image);
-    if (native->frame != 0)
-        emscripten_cancel_animation_frame(native->frame);
+    if (native->image) {
+        std::erase(pictures(), native->image);
+        if (native->frame != 0)
+            emscripten_cancel_animation_frame(native->frame);
+    } else {
+        emscripten_set_click_callback(("#" + native->id).c_str(), nullptr, EM_FALSE, nullptr);
+    }
     js_removeControl(native->id.c_str());
     delete native;
+}
+
+void TControl::nativeBoundsChanged()
+{
+    js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
 }
 
 const std::string &imageElement(const TImage &image)
 {
     return image.native().id;
-}
-
-void TImage::nativeBoundsChanged()
-{
-    js_setBounds(m_native->id.c_str(), Left(), Top(), Width(), Height());
 }
 
 void TImage::nativeRepaint()

@@ -239,11 +239,35 @@ private:
 
 } // namespace
 
-struct TButton::Native {
+struct TControl::Native {
     HWND window = nullptr;
+    ImageAccessible *accessible = nullptr; // a picture's, one reference, the window's; a button has none
 };
 
-TButton::Native *TButton::createNative(TButton &self, TForm &owner)
+void TControl::NativeDeleter::operator()(Native *native) const
+{
+    // A screen reader may hold the accessible object longer; from now on it only gets errors.
+    if (native->accessible) {
+        native->accessible->disconnect();
+        native->accessible->Release();
+    }
+    if (native->window && IsWindow(native->window)) {
+        SetWindowLongPtrW(native->window, GWLP_USERDATA, 0);
+        DestroyWindow(native->window);
+    }
+    delete native;
+}
+
+void TControl::nativeBoundsChanged()
+{
+    place(m_native->window, *this);
+    // A button's caption is in the form's font, which follows the screen's density.
+    if (dynamic_cast<const TButton *>(this))
+        if (TForm *form = formOf(m_native->window))
+            SendMessageW(m_native->window, WM_SETFONT, WPARAM(formFont(*form)), TRUE);
+}
+
+TControl::Native *TButton::createNative(TButton &self, TForm &owner)
 {
     auto *native = new Native;
     // Created in tab order; a push button takes the focus when clicked and reacts to Space.
@@ -255,20 +279,6 @@ TButton::Native *TButton::createNative(TButton &self, TForm &owner)
     return native;
 }
 
-void TButton::NativeDeleter::operator()(Native *native) const
-{
-    if (native->window && IsWindow(native->window))
-        DestroyWindow(native->window);
-    delete native;
-}
-
-void TButton::nativeBoundsChanged()
-{
-    place(m_native->window, *this);
-    if (TForm *form = formOf(m_native->window))
-        SendMessageW(m_native->window, WM_SETFONT, WPARAM(formFont(*form)), TRUE);
-}
-
 void TButton::nativeCaptionChanged()
 {
     SetWindowTextW(m_native->window, wide(Caption()).c_str());
@@ -278,11 +288,6 @@ void TButton::nativeEnabledChanged()
 {
     EnableWindow(m_native->window, Enabled());
 }
-
-struct TImage::Native {
-    HWND window = nullptr;
-    ImageAccessible *accessible = nullptr; // one reference, the window's
-};
 
 namespace {
 
@@ -367,7 +372,7 @@ LRESULT CALLBACK imageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 } // namespace
 
-TImage::Native *TImage::createNative(TImage &self, TForm &owner)
+TControl::Native *TImage::createNative(TImage &self, TForm &owner)
 {
     registerImageClass();
     auto *native = new Native;
@@ -376,23 +381,6 @@ TImage::Native *TImage::createNative(TImage &self, TForm &owner)
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
     native->accessible = new ImageAccessible(native->window, self);
     return native;
-}
-
-void TImage::NativeDeleter::operator()(Native *native) const
-{
-    // A screen reader may hold the accessible object longer; from now on it only gets errors.
-    native->accessible->disconnect();
-    native->accessible->Release();
-    if (native->window && IsWindow(native->window)) {
-        SetWindowLongPtrW(native->window, GWLP_USERDATA, 0);
-        DestroyWindow(native->window);
-    }
-    delete native;
-}
-
-void TImage::nativeBoundsChanged()
-{
-    place(m_native->window, *this);
 }
 
 void TImage::nativeRepaint()

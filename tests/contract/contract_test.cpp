@@ -432,9 +432,9 @@ TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
     b.SetHeight(20);
     side::settle();
     side::wait(50);
+    const bool countsRequests = side::cannotObserve(side::Rule::RepaintRequests).empty();
     for (int frame = 1; frame <= 3; ++frame) {
-        const long before = image->paintCount();
-        const long asked = image->repaintRequests();
+        const side::PaintsSeen before = side::paints(*image);
         // A frame changes the bitmap many times over before the loop runs again.
         const TColor colour = rgbColor(std::uint8_t(40 * frame), 0, 0);
         for (int y = 0; y < 20; ++y) {
@@ -443,10 +443,13 @@ TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
             b.Canvas().LineTo(30, y);
         }
         side::settle();
-        ASSERT_TRUE(side::waitFor([&] { return image->paintCount() > before; }, 2000)) << "frame " << frame;
+        ASSERT_TRUE(side::waitFor([&] { return side::paints(*image).painted > before.painted; }, 2000))
+            << "frame " << frame;
         side::wait(50);
-        EXPECT_EQ(image->repaintRequests(), asked + 1) << "frame " << frame << " asked for more than one repaint";
-        EXPECT_EQ(image->paintCount(), before + 1) << "frame " << frame << " was painted more than once";
+        const side::PaintsSeen after = side::paints(*image);
+        if (countsRequests)
+            EXPECT_EQ(after.asked, before.asked + 1) << "frame " << frame << " asked for more than one repaint";
+        EXPECT_EQ(after.painted, before.painted + 1) << "frame " << frame << " was painted more than once";
         const side::PictureSeen shown = side::seen(*image);
         EXPECT_EQ(shown.pixels, std::vector<TColor>(600, colour)) << "frame " << frame;
     }

@@ -65,6 +65,15 @@ struct AccessibleSeen {
 };
 AccessibleSeen seenAccessible(TImage &image);
 
+// How often the side asked its window system to repaint the picture, and how often the
+// picture was painted, since the test first asked. One of each per frame shown, however
+// often a frame changes the bitmap.
+struct PaintsSeen {
+    long asked = 0; // where the side cannot count them (Rule::RepaintRequests), 0
+    long painted = 0;
+};
+PaintsSeen paints(TImage &image);
+
 // The form as the screen shows it.
 struct FormSeen {
     std::string caption;
@@ -96,7 +105,7 @@ constexpr TColor NoColour = 0xFF000000u;
 void setButtonFace(TColor colour);
 
 // Where a side cannot observe a rule, the reason, said once here; empty where it can.
-enum class Rule { ClickThroughInput, QueuedPress, AccessibleEvents, Centring };
+enum class Rule { ClickThroughInput, QueuedPress, AccessibleEvents, Centring, RepaintRequests };
 std::string cannotObserve(Rule rule);
 
 } // namespace side

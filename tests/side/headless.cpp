@@ -1,6 +1,10 @@
-// The tests' view of the reference side: what it recorded is what the screen shows.
-#include "platform/headless/Headless.h"
+// The tests' view of the reference side: what its window system recorded is what the screen
+// shows.
+#include "Recorder.h"
 #include "Side.h"
+
+#include "platform/Application.h"
+#include "platform/headless/Headless.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,25 +27,25 @@ void finish()
 
 double now()
 {
-    return headless::now();
+    return recorder::now();
 }
 
 void wait(double milliseconds)
 {
-    headless::advance(milliseconds);
+    recorder::advance(milliseconds);
 }
 
 bool waitFor(const std::function<bool()> &done, double milliseconds)
 {
     // The clock moves a millisecond at a time, so that the wait ends when `done` first holds.
     for (double waited = 0; !done() && waited < milliseconds; ++waited)
-        headless::advance(1);
+        recorder::advance(1);
     return done();
 }
 
 void busy(double milliseconds)
 {
-    headless::busy(milliseconds);
+    recorder::busy(milliseconds);
 }
 
 void settle()
@@ -51,24 +55,24 @@ void settle()
 
 void press(TButton &button)
 {
-    headless::press(button);
+    recorder::press(headless::widgetOf(button));
 }
 
 void queuePress(TButton &button)
 {
-    headless::queuePress(button);
+    recorder::queuePress(headless::widgetOf(button));
 }
 
 ButtonSeen seen(const TButton &button)
 {
-    const TButton::Native &n = button.native();
-    return {n.caption, n.enabled, n.bounds};
+    const recorder::Widget &n = recorder::widget(headless::widgetOf(button));
+    return {n.text, n.enabled, n.bounds};
 }
 
 PictureSeen seen(TImage &image)
 {
     headless::processEvents();
-    const TImage::Native &n = image.native();
+    const recorder::Widget &n = recorder::widget(headless::widgetOf(image));
     PictureSeen s{n.bounds, {}};
     const int w = n.bounds.right - n.bounds.left;
     const int h = n.bounds.bottom - n.bounds.top;
@@ -88,33 +92,39 @@ PictureSeen seen(TImage &image)
 
 AccessibleSeen seenAccessible(TImage &image)
 {
-    const TImage::Native &n = image.native();
+    const recorder::Widget &n = recorder::widget(headless::widgetOf(image));
     return {"image", n.name, n.description, n.nameChanges, n.descriptionChanges};
 }
 
 FormSeen seen(TForm &form)
 {
-    const TForm::Native &n = form.native();
-    const Rect &a = headless::WorkArea;
-    const double dx = (n.position.x + n.clientWidth / 2.0) - (a.left + a.right) / 2.0;
-    const double dy = (n.position.y + n.clientHeight / 2.0) - (a.top + a.bottom) / 2.0;
-    return {n.caption, n.visible, n.clientWidth, n.clientHeight, std::max(std::abs(dx), std::abs(dy))};
+    const recorder::Window &n = recorder::window(headless::windowOf(form));
+    const Rect &a = recorder::WorkArea;
+    const double dx = (n.position.x + n.width / 2.0) - (a.left + a.right) / 2.0;
+    const double dy = (n.position.y + n.height / 2.0) - (a.top + a.bottom) / 2.0;
+    return {n.caption, n.shown, n.width, n.height, std::max(std::abs(dx), std::abs(dy))};
 }
 
 ErrorBoxSeen catchErrorBox(const std::function<void()> &action)
 {
-    auto &boxes = headless::errorBoxes();
+    const auto &boxes = recorder::errorBoxes();
     const std::size_t before = boxes.size();
     action();
     if (boxes.size() == before)
         return {};
-    const headless::ErrorBox &b = boxes.back();
+    const recorder::ErrorBox &b = boxes.back();
     return {true, true, b.title, b.text, b.icon == "error", b.buttons};
 }
 
 void setButtonFace(TColor colour)
 {
-    headless::setButtonFace(colour == NoColour ? headless::DefaultButtonFace : colour);
+    recorder::setButtonFace(colour == NoColour ? recorder::DefaultButtonFace : colour);
+}
+
+PaintsSeen paints(TImage &image)
+{
+    const recorder::Widget &n = recorder::widget(headless::widgetOf(image));
+    return {n.repaintRequests, n.paints};
 }
 
 std::string cannotObserve(Rule)

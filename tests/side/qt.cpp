@@ -47,6 +47,20 @@ void countChange(QAccessibleEvent *event)
         ++textChanges()[event->object()].second;
 }
 
+// Counts the paint events that Qt delivers to a widget, from when it is first asked on.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 Rect toRect(const QRect &r)
 {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -197,8 +211,19 @@ void setButtonFace(TColor colour)
     QApplication::setPalette(palette);
 }
 
+PaintsSeen paints(TImage &image)
+{
+    QWidget *widget = nativeWidget(image);
+    auto *counter = widget->findChild<PaintCounter *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!counter)
+        counter = new PaintCounter(widget);
+    return {0, counter->paints};
+}
+
 std::string cannotObserve(Rule rule)
 {
+    if (rule == Rule::RepaintRequests)
+        return "Qt merges the requests to update a widget into one without counting them";
     // Qt hands change events to assistive technology only while a bridge is active, and the
     // offscreen platform has none; the AT-SPI end-to-end test reads them from the program.
     if (rule == Rule::AccessibleEvents && !QAccessible::isActive())

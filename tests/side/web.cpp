@@ -22,13 +22,14 @@
 
 // clang-format off
 EM_JS(void, js_start, (), {
-    const suite = {frames: new Set(), buttonFace: null, accessible: new Map()};
+    const suite = {frames: new Set(), asked: 0, paints: new Map(), buttonFace: null, accessible: new Map()};
     window.prismSuite = suite;
     // Animation frames asked for and not yet run: the repaints that the page still owes.
     const requestFrame = window.requestAnimationFrame.bind(window);
     const cancelFrame = window.cancelAnimationFrame.bind(window);
     suite.requestFrame = requestFrame;
     window.requestAnimationFrame = (callback) => {
+        ++suite.asked;
         const id = requestFrame((time) => {
             suite.frames.delete(id);
             callback(time);
@@ -39,6 +40,12 @@ EM_JS(void, js_start, (), {
     window.cancelAnimationFrame = (id) => {
         suite.frames.delete(id);
         cancelFrame(id);
+    };
+    // Pictures painted, per canvas: the copies of their pixels to the canvas.
+    const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
+        suite.paints.set(this.canvas.id, (suite.paints.get(this.canvas.id) || 0) + 1);
+        return putImageData.apply(this, rest);
     };
     // A page cannot change the desktop's colour scheme, and CSS cannot make ButtonFace
     // resolve to a colour of the test's choosing. The web side reads the button face as the
@@ -93,6 +100,13 @@ EM_ASYNC_JS(void, js_framesRun, (), {
     const deadline = performance.now() + 2000;
     while (suite.frames.size > 0 && performance.now() < deadline)
         await new Promise((done) => { suite.requestFrame(done); setTimeout(done, 100); });
+});
+// The animation frames that the page asked for (only pictures ask for them), and the times
+// that the canvas `id` was painted.
+EM_JS(void, js_paints, (const char *id, double *counts), {
+    const suite = window.prismSuite;
+    HEAPF64[counts >> 3] = suite.asked;
+    HEAPF64[(counts >> 3) + 1] = suite.paints.get(UTF8ToString(id)) || 0;
 });
 EM_JS(void, js_click, (const char *id), {
     document.getElementById(UTF8ToString(id)).click();
@@ -394,6 +408,13 @@ ErrorBoxSeen catchErrorBox(const std::function<void()> &action)
 void setButtonFace(TColor colour)
 {
     js_setButtonFace(colour == NoColour ? -1 : int(colour));
+}
+
+PaintsSeen paints(TImage &image)
+{
+    double counts[2] = {};
+    js_paints(imageElement(image).c_str(), counts);
+    return {long(counts[0]), long(counts[1])};
 }
 
 std::string cannotObserve(Rule)

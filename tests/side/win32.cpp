@@ -14,6 +14,7 @@
 #endif
 #include <windows.h>
 
+#include <commctrl.h>
 #include <dwmapi.h>
 #include <oleacc.h>
 
@@ -592,8 +593,40 @@ void setButtonFace(TColor colour)
         SetSysColors(1, &element, &value);
 }
 
-std::string cannotObserve(Rule)
+namespace {
+
+// Counts the WM_PAINT messages that a window is sent, from when it is first asked on.
+std::map<HWND, long> &paintCounts()
 {
+    static std::map<HWND, long> counts;
+    return counts;
+}
+
+LRESULT CALLBACK countPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_PAINT)
+        ++paintCounts()[window];
+    else if (message == WM_NCDESTROY)
+        paintCounts().erase(window);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+PaintsSeen paints(TImage &image)
+{
+    HWND window = windowOf(image);
+    if (!paintCounts().contains(window)) {
+        paintCounts()[window] = 0;
+        SetWindowSubclass(window, countPaints, 1, 0);
+    }
+    return {0, paintCounts()[window]};
+}
+
+std::string cannotObserve(Rule rule)
+{
+    if (rule == Rule::RepaintRequests)
+        return "Windows merges the invalidated areas of a window into one without counting them";
     return {};
 }
 
