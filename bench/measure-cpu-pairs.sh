@@ -11,16 +11,13 @@
 #   e.g. build/prism-demo:DEMO build/bench/floor-picture:floor-picture
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-rounds=20 seconds=3 busy=no
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+rounds=20 seconds=3 load=idle
 while [[ ${1:-} == --* ]]; do
   case "$1" in
     --rounds) rounds=$2; shift 2 ;;
-    --seconds) seconds=$2; shift 2 ;;
-    --busy) busy=yes; shift ;;
-    *)
-      echo "unknown option $1" >&2
-      exit 2
-      ;;
+    *) measuring_option "$@"; shift "$took" ;;
   esac
 done
 [ $# -ge 1 ] || {
@@ -29,11 +26,8 @@ done
 }
 programs=("$@")
 
-source "$root/bench/measure-common.sh"
-start_measuring $busy
+start_measuring $load
 xserver=${X11_SESSION_PIDS[0]}
-
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 
 # run INDEX: appends "CLIENT_US SERVER_US" a tick to $work/INDEX.
 run() {
@@ -46,7 +40,7 @@ run() {
     exit 1
   }
   sleep 1
-  xdotool mousemove --window "$win" 89 198 click 1 mousemove 1000 10
+  press_start "$win"
   sleep 0.5
   c0=$(cpu_ns "$pid") x0=$(cpu_ns "$xserver")
   sleep "$seconds"
@@ -57,15 +51,9 @@ run() {
     'BEGIN {t = s * 50; printf "%.1f %.1f\n", c / t / 1000, x / t / 1000}' >>"$work/$1"
 }
 
-for ((r = 0; r < rounds; r++)); do
-  if ((r % 2 == 0)); then
-    for i in "${!programs[@]}"; do run "$i"; done
-  else
-    for ((i = ${#programs[@]} - 1; i >= 0; i--)); do run "$i"; done
-  fi
-done
+alternate "$rounds" ${#programs[@]} run
 
-echo "$rounds alternating rounds of $seconds s, $([ $busy = yes ] && echo 'both cores busy' || echo 'no load of ours')"
+echo "$rounds alternating rounds of $seconds s, $([ $load = busy ] && echo 'both cores busy' || echo 'no load of ours')"
 for i in "${!programs[@]}"; do
   echo "${programs[$i]%%:*}: CPU per tick $(cut -d' ' -f1 "$work/$i" | stats) us; the X server's $(cut -d' ' -f2 "$work/$i" | stats) us"
 done

@@ -15,17 +15,14 @@
 #                  RATIO times floor-picture's (which draws nothing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=4 busy=no keep='' check=''
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+seconds=4 load=idle keep='' check=''
 while [[ ${1:-} == --* ]]; do
   case "$1" in
-    --seconds) seconds=$2; shift 2 ;;
-    --busy) busy=yes; shift ;;
     --keep) keep=$2; shift 2 ;;
     --check) check=$2; shift 2 ;;
-    *)
-      echo "unknown option $1" >&2
-      exit 2
-      ;;
+    *) measuring_option "$@"; shift "$took" ;;
   esac
 done
 build=$(cd "${1:-$root/build}" && pwd)
@@ -35,8 +32,7 @@ programs=("$@")
 [ -z "$check" ] || [[ " ${programs[*]} " == *" prism-demo "*" floor-picture "* ]] ||
   programs=(prism-demo floor-picture)
 
-source "$root/bench/measure-common.sh"
-start_measuring $busy
+start_measuring $load
 
 # Each program: its executable, its window's title, and the function that each tick calls once.
 # For prism-demo that is the platform layer's delivery of the tick, which the Qt side calls from
@@ -79,9 +75,7 @@ count() {
     return 1
   fi
   sleep 1
-  # "Start" is at (89, 198) in the client area of each program; then the pointer goes away,
-  # so that no hover effect is counted.
-  xdotool mousemove --window "$win" 89 198 click 1 mousemove 1000 10
+  press_start "$win"
   # Under valgrind a program may take a while to show its first paints and to handle the
   # click, and its first ticks run code that valgrind has yet to translate: the counting
   # starts after two seconds that each brought 25 ticks or more.

@@ -12,14 +12,9 @@ shift $(($# < 3 ? $# : 3))
 wms=("$@")
 [ ${#wms[@]} -gt 0 ] || wms=(metacity openbox xfwm4 icewm kwin_x11 kwin_wayland none)
 [ "$loads" = both ] && loads="idle busy"
-source "$root/scripts/x11-session.sh"
-
-hogs=()
-stop_hogs() {
-  for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null || true; done
-  hogs=()
-}
-trap 'stop_hogs; stop_x11_session' EXIT
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+make_work_folder
 
 numbers() { sed 's/.*= //; s/,//g'; }
 
@@ -58,15 +53,12 @@ launch() {
 printf '| window manager | load | launches | frame centred within 1 px | largest offset (x, y) in px | moved after appearing | icon set |\n'
 printf '|---|---|---|---|---|---|---|\n'
 for load in $loads; do
-  if [ "$load" = busy ]; then
-    for _ in $(seq "$(nproc)"); do
-      bash -c 'while :; do :; done' &
-      hogs+=($!)
-    done
-  fi
+  if [ "$load" = busy ]; then start_busy_loops; fi
   for wm in "${wms[@]}"; do
-    work=$(mktemp -d)
-    start_x11_session "$work" "$wm"
+    # A fresh X session for each manager, in a folder of its own.
+    session=$work/$wm-$load
+    mkdir "$session"
+    start_x11_session "$session" "$wm"
     centred=0 moved=0 icons=0 maxx=0 maxy=0 seen=0
     for _ in $(seq "$launches"); do
       read -r dx dy mv icon <<<"$(launch)"
@@ -79,9 +71,9 @@ for load in $loads; do
       [ "$icon" = yes ] && icons=$((icons + 1))
     done
     stop_x11_session
-    rm -rf "$work"
+    rm -rf "$session"
     printf '| %s | %s | %d | %d of %d | %s, %s | %d | %d of %d |\n' "$wm" "$load" "$launches" "$centred" "$seen" \
       "$(awk -v v="$maxx" 'BEGIN {print v / 2}')" "$(awk -v v="$maxy" 'BEGIN {print v / 2}')" "$moved" "$icons" "$seen"
   done
-  stop_hogs
+  stop_busy_loops
 done

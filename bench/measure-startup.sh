@@ -7,12 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 runs=${2:-20}
-work=$(mktemp -d)
-trap 'stop_x11_session; rm -rf "$work"' EXIT
-source "$root/scripts/x11-session.sh"
-start_x11_session "$work" "${3:-metacity}"
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+start_measuring idle "${3:-metacity}"
 for what in icon placement full; do
   for _ in $(seq "$runs"); do
     "$build/bench/startup_time" "$what" 2>/dev/null | sed -n 's/^[a-z ]* \([0-9.]*\) ms.*/\1/p'
-  done | sort -n | awk -v w="$what" '{v[NR] = $1} END {printf "%-10s median %7.3f ms, largest %7.3f ms (%d runs)\n", w, v[int((NR + 1) / 2)], v[NR], NR}'
+  done | median_largest "$(printf '%-10s' "$what") median %7.3f ms, largest %7.3f ms (%d runs)\n"
 done

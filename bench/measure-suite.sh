@@ -7,20 +7,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 runs=${2:-10}
-
-hogs=()
-trap 'for hog in "${hogs[@]}"; do kill "$hog" 2>/dev/null || true; done' EXIT
-for _ in $(seq "$(nproc)"); do
-  bash -c 'while :; do :; done' &
-  hogs+=($!)
-done
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+make_work_folder
+start_busy_loops
 
 passed=0
 kept="$build/suite-runs"
 rm -rf "$kept"
 printf '| run | result | time | failed tests |\n|---|---|---|---|\n'
 for run in $(seq "$runs"); do
-  log=$(mktemp)
+  log=$work/run.log
   started=$(date +%s)
   if ctest --test-dir "$build" -j "$(nproc)" --output-on-failure >"$log" 2>&1; then
     result=passed
@@ -32,6 +29,5 @@ for run in $(seq "$runs"); do
   fi
   failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log" | paste -sd, -)
   printf '| %d | %s | %d s | %s |\n' "$run" "$result" "$(($(date +%s) - started))" "${failed:--}"
-  rm -f "$log"
 done
-printf '\n%d of %d runs passed with %d busy loops running\n' "$passed" "$runs" "$(nproc)"
+printf '\n%d of %d runs passed with %d busy loops running\n' "$passed" "$runs" "${#BUSY_LOOPS[@]}"

@@ -4,8 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-work=$(mktemp -d)
-trap 'stop_x11_session; rm -rf "$work"' EXIT
-source "$root/scripts/x11-session.sh"
-start_x11_session "$work"
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+start_measuring idle
 "$build/bench/tick_timing" "${2:-5}" "${3:-5}" 2> >(grep -v XDG_RUNTIME_DIR >&2)

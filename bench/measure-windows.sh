@@ -13,12 +13,10 @@ rounds=${3:-20}   # alternating runs of the program and the floors
 seconds=${4:-3}   # the ticking measured in each
 tree=$out/tree
 pixels=$root/build/tests/e2e_pixels
-work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; stop_x11_session; rm -rf "$work"' EXIT
-source "$root/bench/measure-common.sh" # the X session, and the medians of the figures
-start_x11_session "$work" icewm
-source "$root/scripts/wine-prefix.sh"
-use_wine_prefix "$out/wine-prefix"
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+start_measuring idle
+start_wine "$out"
 # The window colour and the dots per inch that the frames below are drawn at, whatever a
 # test left in the prefix.
 wine_user_defaults
@@ -30,7 +28,6 @@ done
 
 "$root/build/tools/prism-frames" --out "$work/frames" --background F0F0F0 >/dev/null
 now() { date +%s%N; }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; } # every thread, in ns
 # By the whole command line: a process name is cut at 15 characters.
 pid_of() { for _ in $(seq 100); do pgrep -n -f -- "$1" && return; sleep 0.05; done; }
 switches() { # voluntary and involuntary context switches of every thread of process $1
@@ -57,16 +54,16 @@ for _ in $(seq "$runs"); do
   echo $((($(now) - start) / 1000000))
   wineserver -k 2>/dev/null || true
   wineserver --wait 2>/dev/null || true
-done | sort -n | awk '{v[NR] = $1} END {printf "start to first frame: median %d ms, largest %d ms (%d runs, Wine starting included)\n", v[int((NR + 1) / 2)], v[NR], NR}'
+done | median_largest 'start to first frame: median %d ms, largest %d ms (%d runs, Wine starting included)\n'
 
 # The tick period, from Wine's timestamps of every InvalidateRect, which each tick calls once.
 wine_reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'USER32.InvalidateRect' /f
 WINEDEBUG=+timestamp,+relay wine "$tree/prism-demo.exe" >/dev/null 2>"$work/relay.log" &
 win=$(wait_for_window '^DEMO$')
 sleep 1
-xdotool mousemove --window "$win" 89 198 click 1
+click_start "$win"
 sleep 5
-xdotool mousemove --window "$win" 89 198 click 1
+click_start "$win"
 sleep 0.5
 wineserver -k 2>/dev/null || true
 wineserver --wait 2>/dev/null || true
@@ -96,10 +93,7 @@ measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a
   win=$(wait_for_window "$2")
   pid=$(pid_of "$(basename "$1")")
   sleep 1
-  xdotool mousemove --window "$win" 89 198 click 1
-  # The pointer away from the window: Wine's buttons follow a pointer over them by asking
-  # the X server where it is, a thousand times a second, which is Wine's cost, not ours.
-  xdotool mousemove 1000 10
+  press_start "$win"
   sleep 0.5
   t0=$(grep -c 'Call user32.InvalidateRect(.*ret=14' "$log" || true)
   p0=$(cpu_ns "$pid") w0=$(cpu_ns "$wineserver_pid") x0=$(cpu_ns "$xserver_pid")
@@ -107,8 +101,7 @@ measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a
   p1=$(cpu_ns "$pid") w1=$(cpu_ns "$wineserver_pid") x1=$(cpu_ns "$xserver_pid")
   t1=$(grep -c 'Call user32.InvalidateRect(.*ret=14' "$log" || true)
   if [ "$2" = '^DEMO$' ] && [ ! -s "$work/wakeups" ]; then
-    xdotool mousemove --window "$win" 89 198 click 1
-    xdotool mousemove 1000 10
+    press_start "$win" # stops it
     sleep 1
     local s0 s1
     s0=$(switches "$pid")
@@ -125,11 +118,8 @@ measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a
 wait_gone() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done; }
 names=(prism-demo floor-picture floor-invalidate)
 titles=('^DEMO$' '^floor-picture$' '^floor-invalidate$')
-for ((r = 0; r < rounds; r++)); do
-  order=(0 1 2)
-  ((r % 2)) && order=(2 1 0)
-  for i in "${order[@]}"; do measure_cpu "$tree/${names[$i]}.exe" "${titles[$i]}" >>"$work/cpu-$i"; done
-done
+measure_program() { measure_cpu "$tree/${names[$1]}.exe" "${titles[$1]}" >>"$work/cpu-$1"; }
+alternate "$rounds" ${#names[@]} measure_program
 echo "CPU per tick, $rounds alternating rounds of $seconds s (the ticks counted):"
 for i in 0 1 2; do
   echo "  ${names[$i]}: process $(cut -d' ' -f1 "$work/cpu-$i" | stats) us; wineserver $(cut -d' ' -f2 "$work/cpu-$i" | stats) us; X server $(cut -d' ' -f3 "$work/cpu-$i" | stats) us"

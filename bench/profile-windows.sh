@@ -10,18 +10,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(cd "${1:-$root/build-windows}" && pwd)
 exe=$out/tree/${2:-prism-demo.exe}
 seconds=${3:-5}
-work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; stop_x11_session; rm -rf "$work"' EXIT
-source "$root/scripts/x11-session.sh"
-start_x11_session "$work" icewm
-source "$root/scripts/wine-prefix.sh"
-use_wine_prefix "$out/wine-prefix"
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+start_measuring idle
+start_wine "$out"
 wineserver -p 2>/dev/null || true
 wine "$exe" >/dev/null 2>&1 &
 win=$(wait_for_window '^(DEMO|floor-picture|floor-invalidate)$')
 pid=$(pgrep -n -f -- "$(basename "$exe")")
 sleep 1
-xdotool mousemove --window "$win" 89 198 click 1 mousemove 1000 10
+press_start "$win"
 sleep 0.5
 perf record -q -e cpu-clock -F 4000 -o "$work/perf.data" -p "$pid,$(pgrep -n '^wineserver')" -- sleep "$seconds" 2>/dev/null
 ticks=$((seconds * 50))
