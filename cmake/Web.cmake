@@ -35,7 +35,7 @@ add_custom_target(site ALL DEPENDS ${SITE}/index.html ${SITE}/style.css ${SITE}/
 # For the tests: a page that shows the error box of a refused step, as the program would if
 # its step were 3. The program itself never refuses its step.
 set(TEST_SITE ${CMAKE_CURRENT_BINARY_DIR}/test-site)
-add_executable(step-message tests/step_message.cpp)
+add_executable(step-message tests/e2e/step_message.cpp)
 target_link_libraries(step-message PRIVATE prism_platform_web)
 target_link_options(step-message PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(step-message PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TEST_SITE})
@@ -95,7 +95,7 @@ foreach(suite contract unit1 model)
   if(suite STREQUAL contract)
     set(source tests/contract/contract_test.cpp)
   else()
-    set(source tests/${suite}_test.cpp)
+    set(source tests/unit1/${suite}_test.cpp)
   endif()
   add_executable(${target} ${source} $<TARGET_OBJECTS:side_web>)
   target_include_directories(${target} PRIVATE tests)

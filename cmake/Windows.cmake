@@ -34,7 +34,7 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc PROPERTIES
 # that shows the error box of a refused step.
 add_executable(win_probe tests/win32/probe.cpp)
 target_link_libraries(win_probe PRIVATE oleacc ole32 oleaut32 uuid)
-add_executable(step_message WIN32 tests/step_message.cpp)
+add_executable(step_message WIN32 tests/e2e/step_message.cpp)
 target_link_libraries(step_message PRIVATE prism_platform_win32)
 
 # For bench/measure-windows.sh, the floors of a tick's cost: a window that only invalidates
@@ -70,8 +70,8 @@ function(add_win32_test name)
   set(WIN32_TESTS ${WIN32_TESTS} ${name}_win32 PARENT_SCOPE)
 endfunction()
 add_win32_test(contract SOURCES tests/contract/contract_test.cpp LIBS prism_platform_win32)
-add_win32_test(unit1 SOURCES tests/unit1_test.cpp LIBS prism_unit1_win32)
-add_win32_test(model SOURCES tests/model_test.cpp LIBS prism_unit1_win32)
+add_win32_test(unit1 SOURCES tests/unit1/unit1_test.cpp LIBS prism_unit1_win32)
+add_win32_test(model SOURCES tests/unit1/model_test.cpp LIBS prism_unit1_win32)
 add_win32_test(dpi SOURCES tests/win32/dpi_test.cpp LIBS prism_platform_win32)
 add_win32_test(timer SOURCES tests/win32/timer_test.cpp LIBS prism_platform_win32)
 # Their cases, listed once in Wine, for the native build's ctest to register one by one.

@@ -7,14 +7,14 @@
 #include <deque>
 #include <vector>
 
-struct FrameFixture {
+struct SceneFixture {
     static constexpr TColor Background = rgbColor(240, 240, 240);
 
     Picture picture;
     Scene scene;
     std::array<Point, 4> corners{};
 
-    FrameFixture()
+    SceneFixture()
     {
         scene.Image = &picture;
         config(scene, Background);

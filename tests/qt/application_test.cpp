@@ -1,7 +1,7 @@
 // The application's error display on the Qt side: the title from the program file, the "."
 // rule, the box itself, and an error that ends only its handler.
-#include "FormFixture.h"
-#include "LocaleGuard.h"
+#include "QtWindowFixture.h"
+#include "core/LocaleGuard.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 

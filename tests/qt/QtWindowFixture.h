@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
-class FormFixture : public WindowFixture {
+class QtWindowFixture : public WindowFixture {
 protected:
     QWidget *window() const { return nativeWidget(*form); }
     QSize clientSize() const { return {form->ClientWidth(), form->ClientHeight()}; }

@@ -1,5 +1,5 @@
 // Whole frames: corner projection, vertical edges, outline and face colouring.
-#include "FrameFixture.h"
+#include "SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr TColor Bg = FrameFixture::Background;
+constexpr TColor Bg = SceneFixture::Background;
 constexpr TColor Black = Scene::EdgeColor;
 
 // The colour that side face k (0 right, 1 front, 2 left, 3 back) shows in quarter turn q:
@@ -76,7 +76,7 @@ std::vector<Segment> twelveEdges(const std::array<Point, 4> &top)
 
 // Checks a see-through frame against its corners: every edge is there, and every black pixel
 // belongs to an edge (its end pixel included, which the next edge draws).
-void expectSeeThroughEdges(FrameFixture &f, const std::array<Point, 4> &top)
+void expectSeeThroughEdges(SceneFixture &f, const std::array<Point, 4> &top)
 {
     const std::vector<Segment> edges = twelveEdges(top);
     for (std::size_t e = 0; e < edges.size(); ++e) {
@@ -113,7 +113,7 @@ class CornerTable : public ::testing::TestWithParam<CornerRow> { };
 TEST_P(CornerTable, ProjectsAllFourCornersAndHangsTheVisibleEdges)
 {
     const CornerRow &row = GetParam();
-    FrameFixture f;
+    SceneFixture f;
     f.draw(row.angle, 0, false);
     EXPECT_EQ(f.corners, row.corners);
 
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(TwentyAngles, CornerTable,
 // and (0, 23).
 TEST(QuarterPoints, ComeOutOfTheStoredConstantsByTruncation)
 {
-    FrameFixture f;
+    SceneFixture f;
     for (int q = 0; q < 4; ++q) {
         f.draw(0.0f, q, false);
         EXPECT_EQ(f.corners, (std::array<Point, 4>{{{69, 0}, {140, 23}, {69, 45}, {0, 22}}}));
@@ -181,7 +181,7 @@ TEST(QuarterPoints, ComeOutOfTheStoredConstantsByTruncation)
 
 TEST(FirstFrame, MatchesItsPinnedPixels)
 {
-    FrameFixture f; // config leaves a fresh all-background surface; draw onto it directly
+    SceneFixture f; // config leaves a fresh all-background surface; draw onto it directly
     Zeichnen(f.scene, &f.corners);
     EXPECT_EQ(f.corners, (std::array<Point, 4>{{{69, 0}, {140, 23}, {69, 45}, {0, 22}}}));
 
@@ -213,7 +213,7 @@ TEST(EdgeOn, OnlyTheFrontFaceIsFilledInEveryQuarterTurn)
 {
     const TColor front[4] = {Scene::Lime, Scene::Aqua, Scene::Orange, Scene::Yellow};
     for (int q = 0; q < 4; ++q) {
-        FrameFixture f;
+        SceneFixture f;
         f.draw(7.5f, q, false);
         EXPECT_EQ(f.at(21, 47), front[q]) << q;
         EXPECT_EQ(f.coloursAlongRow(70), (std::vector<TColor>{Bg, front[q], Bg})) << q;
@@ -225,7 +225,7 @@ TEST(EdgeOn, OnlyTheFrontFaceIsFilledInEveryQuarterTurn)
 TEST(SideFaces, RightFaceAppearsFrom8Point25AndLeftFaceLastsTo6Point75)
 {
     for (int q = 0; q < 4; ++q) {
-        FrameFixture f;
+        SceneFixture f;
         f.draw(8.25f, q, false);
         EXPECT_EQ(f.at(116, 47), faceColour(0, q)) << q;
         f.draw(6.75f, q, false);
@@ -235,7 +235,7 @@ TEST(SideFaces, RightFaceAppearsFrom8Point25AndLeftFaceLastsTo6Point75)
 
 TEST(SideFaces, AnUnknownQuarterTurnFillsOnlyTheTop)
 {
-    FrameFixture f;
+    SceneFixture f;
     f.draw(3.0f, 5, false);
     std::set<TColor> colours(f.bitmap().pixels().begin(), f.bitmap().pixels().end());
     EXPECT_EQ(colours, (std::set<TColor>{Bg, Black, Scene::TopColor}));
@@ -247,8 +247,8 @@ class WholeTurn : public ::testing::TestWithParam<bool> { };
 TEST_P(WholeTurn, EveryFrameShowsTheRightFacesInTheirBodyColours)
 {
     const bool seeThrough = GetParam();
-    FrameFixture f;
-    FrameFixture probe;
+    SceneFixture f;
+    SceneFixture probe;
     f.scene.SeeThrough = seeThrough;
     Zeichnen(f.scene);
     for (int n = 1; n <= 80; ++n) {
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(BothViews, WholeTurn, ::testing::Values(false, true),
 
 TEST(Ticks, AngleAndQuarterTurnFollowTheTickCount)
 {
-    FrameFixture f;
+    SceneFixture f;
     for (long long n = 1; n <= 400; ++n) {
         renderTick(f.scene);
         ASSERT_EQ(f.scene.Angle, 0.75f * float(n % 20)) << n;
@@ -315,7 +315,7 @@ namespace {
 // be served the positions of the last one.
 TEST(Projection, FollowsTheSceneValuesAcrossFrames)
 {
-    FrameFixture f;
+    SceneFixture f;
     f.draw(3.0f, 0, true);
     const auto before = f.corners;
     f.scene.CenterX += 5;

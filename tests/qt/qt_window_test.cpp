@@ -1,10 +1,10 @@
 // What only the Qt side shows of the main window: the title bar's buttons as window flags,
 // the captions' font, and a frame that the user can drag without moving anything inside.
-#include "FormFixture.h"
+#include "QtWindowFixture.h"
 
 namespace {
 
-class QtWindow : public FormFixture {
+class QtWindow : public QtWindowFixture {
 protected:
     void SetUp() override { load(); }
 };

@@ -1,11 +1,11 @@
 // At a device pixel ratio of 2 the picture is the bitmap with every pixel doubled: sampled,
 // never blended.
-#include "FormFixture.h"
+#include "QtWindowFixture.h"
 #include "platform/qt/QtColor.h"
 
 namespace {
 
-class HiDpi : public FormFixture { };
+class HiDpi : public QtWindowFixture { };
 
 TEST_F(HiDpi, ThePictureIsTheBitmapWithEveryPixelDoubled)
 {

@@ -1,12 +1,12 @@
 // A real desktop colour scheme (the qt6ct platform theme with a scheme file) whose button
 // face is aqua, one of the face colours: the window colour comes from the scheme, and the
 // window starts with the error box.
-#include "FormFixture.h"
+#include "QtWindowFixture.h"
 #include "platform/Application.h"
 
 namespace {
 
-class ThemeClash : public FormFixture { };
+class ThemeClash : public QtWindowFixture { };
 
 TEST_F(ThemeClash, TheSchemesButtonFaceIsTheWindowColourAndClashes)
 {
