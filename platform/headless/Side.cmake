@@ -1,5 +1,4 @@
-# The reference side, which needs no window system: the tests run the program's logic and
-# the contract's rules on it anywhere, and the tools that draw without a window take their
-# regional settings from it.
+# The reference side, over a window system without a screen, which the tests provide
+# (tests/side/Recorder.cpp): the program's logic and the contract's rules run on it anywhere.
 add_platform_side(headless DIR ${CMAKE_CURRENT_LIST_DIR}
   SOURCES Application.cpp Controls.cpp Forms.cpp RegionalSettings.cpp SystemColors.cpp Timer.cpp)

@@ -105,10 +105,7 @@ Rect workArea()
 
 Handle createButton(Handle window, std::function<void()> pressed)
 {
-    entry(windows, window);
-    WidgetEntry &w = widgets[++lastHandle];
-    w.seen.window = window;
-    w.pressed = std::move(pressed);
+    widgets[++lastHandle] = {{.window = window}, std::move(pressed), {}};
     return lastHandle;
 }
 
@@ -124,10 +121,7 @@ void setEnabled(Handle button, bool enabled)
 
 Handle createPicture(Handle window, std::function<ScreenPixels()> paint)
 {
-    entry(windows, window);
-    WidgetEntry &w = widgets[++lastHandle];
-    w.seen.window = window;
-    w.paint = std::move(paint);
+    widgets[++lastHandle] = {{.window = window}, {}, std::move(paint)};
     return lastHandle;
 }
 
