@@ -48,7 +48,7 @@ if ! $suite_only; then
     echo 19 >/proc/self/autogroup 2>/dev/null || true
     scripts/build-deb.sh build/deb/package >build/deb/build.log 2>&1
     echo $? >build/deb/status
-    cmake --build build-asan -j 1 && scripts/clang-tidy.sh build 1' >build/background.log 2>&1 &
+    cmake --build build-asan -j 1 && scripts/clang-tidy.py build 1' >build/background.log 2>&1 &
   background=$!
   trap 'kill -- -"$background" 2>/dev/null || true' EXIT
 fi
@@ -78,4 +78,4 @@ cmake --build build-asan
 
 echo "== clang-tidy"
 # Every file that the background run did not find clean yet.
-scripts/clang-tidy.sh build "$jobs"
+scripts/clang-tidy.py build "$jobs"

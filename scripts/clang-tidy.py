@@ -1,8 +1,8 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # Runs clang-tidy over every source file of ours in a configured build: the program, the
 # platform sides, the tools, the tests and the benchmarks, in every folder below them.
 # Prints the findings and fails when there are any.
-# Usage: scripts/clang-tidy.sh BUILD_DIR [JOBS]
+# Usage: scripts/clang-tidy.py BUILD_DIR [JOBS]
 #
 # A file that several targets compile (a side's suite, the shared test main, the shared
 # platform files) has a compile command in each, and clang-tidy would check it once per
@@ -17,14 +17,13 @@
 # its flags, to the checks or to clang-tidy's build gives another digest, and the file is
 # checked again. The note is rewritten after each run, with the files' current digests
 # only; commit it with the change.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "$1" && pwd)
-jobs=${2:-$(nproc)}
-exec python3 - "$root" "$build" "$jobs" <<'EOF'
 import concurrent.futures, hashlib, json, os, re, shutil, subprocess, sys, threading
 
-root, build, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+if len(sys.argv) not in (2, 3):
+    sys.exit('usage: scripts/clang-tidy.py BUILD_DIR [JOBS]')
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+build = os.path.abspath(sys.argv[1])
+jobs = int(sys.argv[2]) if len(sys.argv) == 3 else len(os.sched_getaffinity(0))
 # Part of every digest: change it when the way clang-tidy is run below changes.
 METHOD = 'clang-tidy -p DB --quiet FILE, one command per file'
 record_path = os.path.join(root, 'scripts', 'clang-tidy-clean.txt')
@@ -106,7 +105,7 @@ for entry in entries:
 
 def write_record():
     with open(record_path + '.part', 'w') as f:
-        f.write('# Files that clang-tidy found clean, by the digest of what it read (scripts/clang-tidy.sh).\n')
+        f.write('# Files that clang-tidy found clean, by the digest of what it read (scripts/clang-tidy.py).\n')
         for relative in sorted(clean):
             f.write(f'{clean[relative]} {relative}\n')
     os.replace(record_path + '.part', record_path)
@@ -135,4 +134,3 @@ if findings:
         lines.update(l for l in output.splitlines() if 'error:' in l or 'warning:' in l)
     print('\n'.join(sorted(lines)))
     sys.exit(1)
-EOF
