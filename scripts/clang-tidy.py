@@ -65,6 +65,8 @@ try:
     jobs = int(sys.argv[2]) if len(sys.argv) == 3 else len(os.sched_getaffinity(0))
 except ValueError:
     usage()
+if jobs < 1:
+    usage()
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(sys.argv[1])
 
@@ -142,10 +144,10 @@ def ours_or_built(path):
 digests = {}
 
 
-def file_digest(path):
+def file_digest(path, fresh=False):
     # Generated files in the build folder may name the folders they were made from; with
     # those names taken out, two checkouts of the same source read the same.
-    if path not in digests:
+    if fresh or path not in digests:
         with open(path, 'rb') as f:
             data = f.read()
         if ours_or_built(path):
@@ -185,7 +187,8 @@ if cache and os.path.exists(scanner):
             includes[os.path.realpath(deps[0])] = [os.path.realpath(d) for d in deps]
 
 
-def digest(entry):
+def digest(entry, fresh=False):
+    # fresh: our own files read again, as they may have been edited since the first reading.
     deps = includes.get(os.path.realpath(entry['file']))
     if not deps:
         return None
@@ -193,7 +196,7 @@ def digest(entry):
     command = entry.get('command') or ' '.join(entry.get('arguments', []))
     h.update(placeless(entry['directory'] + '\0' + command).encode())
     for dep in deps:
-        h.update(b'\0' + placeless(dep).encode() + b'\0' + file_digest(dep).encode())
+        h.update(b'\0' + placeless(dep).encode() + b'\0' + file_digest(dep, fresh and ours_or_built(dep)).encode())
     return h.hexdigest()
 
 
@@ -243,8 +246,11 @@ def check(item):
     with lock:
         if run.returncode == 0:
             print(f'  {relative}: clean ({seconds:.0f} s)', flush=True)
-            if key:
-                note_clean(key, relative)  # as it goes, so that a run cut short keeps what it found
+            # Noted as it goes, so that a run cut short keeps what it found; and only if the
+            # file and our headers still read as they did before the check, since clang-tidy
+            # may have read an edit made meanwhile.
+            if key and digest(entry, fresh=True) == key:
+                note_clean(key, relative)
         else:
             print(f'  {relative}: findings ({seconds:.0f} s)', flush=True)
             findings.append((relative, run.returncode, run.stdout + run.stderr))

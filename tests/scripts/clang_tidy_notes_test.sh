@@ -2,8 +2,9 @@
 # scripts/clang-tidy.py's notes of clean files, on a small checkout of two files made here:
 # a second checkout of the same source elsewhere, with its build folder outside it, finds
 # every note of the first; a change to a header brings back exactly the file that includes
-# it; a file with findings fails and is never noted; a checkout reached through a symbolic
-# link is checked as well; and no checkout gets a file written into it.
+# it; a file with findings fails and is never noted, nor one edited while it is checked; a
+# checkout reached through a symbolic link is checked as well; and no checkout gets a file
+# written into it.
 # Usage: clang_tidy_notes_test.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,6 +85,33 @@ ln -s "$one" "$work/link"
 tidy "$work/link" "$work/link/build"
 check "a checkout reached through a symbolic link finds its files" grep -q '^clang-tidy: 2 files' "$work/last.log"
 check "and their notes" [ "$(checked)" = "0 checked" ]
+
+# A file edited while clang-tidy reads it: the verdict is on the edit, and must not be noted
+# under the digest of the file as it was before. A clang-tidy of our own, which edits the
+# file it is given while a flag file is there, stands for someone at work meanwhile.
+export PRISM_CLANG_TIDY_CACHE=$work/notes-edited
+real=$(realpath "$(command -v clang-tidy)")
+mkdir "$work/bin"
+ln -s "$(dirname "$real")/clang-scan-deps" "$work/bin/clang-scan-deps"
+cat >"$work/bin/clang-tidy" <<EDITING
+#!/bin/sh
+for last; do :; done
+case "\$last" in *.cpp) [ -e "$work/editing" ] && echo '// edited' >>"\$last" ;; esac
+exec "$real" "\$@"
+EDITING
+chmod +x "$work/bin/clang-tidy"
+three=$work/three/prism-demo
+checkout "$three"
+configure "$three" "$three/build"
+touch "$work/editing"
+PATH=$work/bin:$PATH tidy "$three" "$three/build"
+check "files edited while they are checked are checked" [ "$(checked)" = "2 checked" ]
+rm "$work/editing"
+checkout "$three"
+PATH=$work/bin:$PATH tidy "$three" "$three/build"
+check "and are not noted as they were before the edit" [ "$(checked)" = "2 checked" ]
+PATH=$work/bin:$PATH tidy "$three" "$three/build"
+check "while files left alone are" [ "$(checked)" = "0 checked" ]
 
 export PRISM_CLANG_TIDY_CACHE=
 tidy "$one" "$one/build"
