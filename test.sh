@@ -16,6 +16,37 @@ case "${1:-}" in
     ;;
 esac
 
+# Every file that a run writes belongs in the ignored build folders. Where the source is a git
+# checkout and git is at hand, the state of the working tree is taken now and compared at the
+# end; the source may also come from an archive, without .git, or git may be missing.
+tree_state() {
+  local entry status path
+  git status --porcelain=v1 -z --untracked-files=all | while IFS= read -r -d '' entry; do
+    status=${entry:0:2} path=${entry:3}
+    # A rename or copy names its origin next.
+    if [[ $status == [RC]* ]]; then IFS= read -r -d '' _; fi
+    # With the content, so that a run that rewrites a file already changed is seen too.
+    printf '%s\t%s\t%s\n' "$status" "$({ [ -f "$path" ] && sha256sum <"$path" | cut -d ' ' -f 1; } || echo -)" "$path"
+  done
+}
+tree_before=
+if command -v git >/dev/null && [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+  tree_before=$(tree_state)
+  tree_checked=yes
+fi
+check_tree() {
+  [ -n "${tree_checked:-}" ] || return 0
+  local changed
+  changed=$(diff <(printf '%s\n' "$tree_before") <(printf '%s\n' "$(tree_state)") | sed -n 's/^[<>] //p' | cut -f 3- | grep -v '^$' | sort -u || true)
+  if [ -n "$changed" ]; then
+    echo "== the working tree"
+    echo "FAIL - the run changed these files of the source tree, which it should leave as it found it" \
+      "and write only into the ignored build folders (unless someone edited them meanwhile):"
+    awk '{ print "  " $0 }' <<<"$changed"
+    exit 1
+  fi
+}
+
 scripts/install-deps.sh
 
 echo "== clang-format"
@@ -48,7 +79,7 @@ if ! $suite_only; then
     echo 19 >/proc/self/autogroup 2>/dev/null || true
     scripts/build-deb.sh build/deb/package >build/deb/build.log 2>&1
     echo $? >build/deb/status
-    cmake --build build-asan -j 1 && scripts/clang-tidy.sh build 1' >build/background.log 2>&1 &
+    cmake --build build-asan -j 1 && scripts/clang-tidy.py build 1' >build/background.log 2>&1 &
   background=$!
   trap 'kill -- -"$background" 2>/dev/null || true' EXIT
 fi
@@ -61,7 +92,10 @@ echo "== the suite"
 # What each test did, for scripts/compare-releases.sh, which holds two Debian releases' runs
 # side by side.
 ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$PWD/build/ctest-results.xml"
-$suite_only && exit 0
+if $suite_only; then
+  check_tree
+  exit 0
+fi
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Ninja keeps what the background build finished, and takes up the rest.
@@ -78,4 +112,6 @@ cmake --build build-asan
 
 echo "== clang-tidy"
 # Every file that the background run did not find clean yet.
-scripts/clang-tidy.sh build "$jobs"
+scripts/clang-tidy.py build "$jobs"
+
+check_tree
