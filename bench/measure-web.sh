@@ -4,9 +4,17 @@
 # from navigation to the first frame, the page's main-thread time per frame against two
 # floors in alternating runs, where a frame's main-thread time goes, and the timers and
 # animation frames that wake the page, turning and standing still (bench/web/measure.mjs).
-# Usage: bench/measure-web.sh [BUILD_WEB] [RUNS] [PAIRS] [SECONDS]   (after scripts/build-web.sh)
+# Usage: bench/measure-web.sh [--busy] [BUILD_WEB] [RUNS] [PAIRS] [SECONDS]   (after scripts/build-web.sh)
+# --busy: a busy loop on every core meanwhile, as a loaded machine would have.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+load=idle
+while [ "${1:-}" = --busy ]; do
+  measuring_option "$@"
+  shift "$took"
+done
 out=$(cd "${1:-$root/build-web}" && pwd)
 runs=${2:-10}
 pairs=${3:-20}    # alternating runs of the program and the floors
@@ -27,4 +35,5 @@ echo "  native:      $("$root/build/bench/tick_loop" | tr '\n' ';' | sed 's/;$//
 echo "  WebAssembly: $(node "$out/tree/tick_loop.js" | tr '\n' ';' | sed 's/;$//')"
 
 "$root/scripts/install-web-driver.sh" "$root/build/web-test"
+if [ "$load" = busy ]; then start_busy_loops; fi
 node "$root/bench/web/measure.mjs" "$out/site" "$root/bench/web" "$root/build/web-test" "$runs" "$pairs" "$seconds"

@@ -4,18 +4,24 @@
 # tick against two floors (floor-picture: the least Win32 needs to show a fixed picture
 # every 20 ms beside the two buttons; floor-invalidate: a window that only repaints a
 # rectangle), and the wakeups while it stands still.
-# Usage: bench/measure-windows.sh [BUILD_WINDOWS] [RUNS] [ROUNDS] [SECONDS]   (after scripts/build-windows.sh)
+# Usage: bench/measure-windows.sh [--busy] [BUILD_WINDOWS] [RUNS] [ROUNDS] [SECONDS]   (after scripts/build-windows.sh)
+# --busy: a busy loop on every core meanwhile, as a loaded machine would have.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=measure-common.sh
+source "$root/bench/measure-common.sh"
+load=idle
+while [ "${1:-}" = --busy ]; do
+  measuring_option "$@"
+  shift "$took"
+done
 out=$(cd "${1:-$root/build-windows}" && pwd)
 runs=${2:-10}     # launches timed to the first frame
 rounds=${3:-20}   # alternating runs of the program and the floors
 seconds=${4:-3}   # the ticking measured in each
 tree=$out/tree
 pixels=$root/build/tests/e2e_pixels
-# shellcheck source=measure-common.sh
-source "$root/bench/measure-common.sh"
-start_measuring idle
+start_measuring "$load"
 start_wine "$out"
 # The window colour and the dots per inch that the frames below are drawn at, whatever a
 # test left in the prefix.
