@@ -141,9 +141,11 @@ TEST(SideChecklist, NamesWhatTheContractMarksAndNothingElse)
             unmarked.insert(name);
     EXPECT_TRUE(unlisted.empty()) << "marked \"side:\" but not in the checklist:" << names(unlisted);
     EXPECT_TRUE(unmarked.empty()) << "in the checklist but marked \"side:\" nowhere:" << names(unmarked);
-    for (const auto &[name, header] : listed)
-        if (marked.contains(name))
+    for (const auto &[name, header] : listed) {
+        if (marked.contains(name)) {
             EXPECT_EQ(header, marked.at(name)) << name << " is listed under another header than its own";
+        }
+    }
 }
 
 // Every side defines every member of the list in its own folder. (A side that is not built

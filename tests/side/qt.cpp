@@ -47,18 +47,30 @@ void countChange(QAccessibleEvent *event)
         ++textChanges()[event->object()].second;
 }
 
-// Counts the paint events that Qt delivers to a widget, from when it is first asked on.
+// Counts the paint events that Qt delivers to each widget it watches, from when it is first
+// asked for that widget's count on.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
-    long paints = 0;
+    long paintsOf(QWidget *widget)
+    {
+        if (!m_paints.contains(widget)) {
+            m_paints[widget] = 0;
+            widget->installEventFilter(this);
+            connect(widget, &QObject::destroyed, this, [this, widget] { m_paints.erase(widget); });
+        }
+        return m_paints[widget];
+    }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint)
+            ++m_paints[watched];
         return false;
     }
+
+private:
+    std::map<QObject *, long> m_paints;
 };
 
 Rect toRect(const QRect &r)
@@ -213,11 +225,8 @@ void setButtonFace(TColor colour)
 
 PaintsSeen paints(TImage &image)
 {
-    QWidget *widget = nativeWidget(image);
-    auto *counter = widget->findChild<PaintCounter *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!counter)
-        counter = new PaintCounter(widget);
-    return {0, counter->paints};
+    static PaintCounter counter;
+    return {0, counter.paintsOf(nativeWidget(image))};
 }
 
 std::string cannotObserve(Rule rule)
