@@ -447,8 +447,9 @@ TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
             << "frame " << frame;
         side::wait(50);
         const side::PaintsSeen after = side::paints(*image);
-        if (countsRequests)
+        if (countsRequests) {
             EXPECT_EQ(after.asked, before.asked + 1) << "frame " << frame << " asked for more than one repaint";
+        }
         EXPECT_EQ(after.painted, before.painted + 1) << "frame " << frame << " was painted more than once";
         const side::PictureSeen shown = side::seen(*image);
         EXPECT_EQ(shown.pixels, std::vector<TColor>(600, colour)) << "frame " << frame;
