@@ -68,6 +68,14 @@ measuring_option() {
   esac
 }
 
+# For the scripts whose other arguments are positional: a leading --busy sets load=busy
+# (otherwise idle), and took to the number of words to shift.
+# shellcheck disable=SC2034 # load and took are the calling script's
+leading_busy() {
+  load=idle took=0
+  if [ "${1:-}" = --busy ]; then load=busy took=1; fi
+}
+
 # The Start/Stop button sits at (89, 198) in the client area of the program and of every floor
 # alike: the centre of Unit1/Layout.h's Button1. press_start clicks it and then takes the
 # pointer away, so that no hover effect is measured (Wine's buttons follow a pointer resting on

@@ -10,11 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=measure-common.sh
 source "$root/bench/measure-common.sh"
-load=idle
-while [ "${1:-}" = --busy ]; do
-  measuring_option "$@"
-  shift "$took"
-done
+leading_busy "$@"
+shift "$took"
 out=$(cd "${1:-$root/build-web}" && pwd)
 runs=${2:-10}
 pairs=${3:-20}    # alternating runs of the program and the floors
