@@ -65,13 +65,13 @@ std::map<std::string, std::string> markedIn(const std::string &header, const std
             if (!classes.empty() && classes.back().first == "NativeDeleter")
                 name = classes.size() > 1 ? classes[classes.size() - 2].first + "::NativeDeleter" : "NativeDeleter";
             else if (!classes.empty())
-                name = classes.back().first + "::" + name;
+                name.insert(0, classes.back().first).insert(classes.back().first.size(), "::");
             marked[name] = header;
         }
         if (isComment)
             continue;
         if (std::regex_search(line, m, opens))
-            classes.push_back({m[1], depth + 1});
+            classes.emplace_back(m[1], depth + 1);
         for (const char c : line) {
             if (c == '{') {
                 ++depth;
