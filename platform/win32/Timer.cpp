@@ -54,15 +54,17 @@ struct TTimer::Native {
         return now.QuadPart;
     }
 
-    // Whether the moment that the timer signalled for came after the last tick was handled.
+    // Whether the moment that the timer signalled for is a later one than the moment that the
+    // last tick was handled for, each taken up to `early` ahead, as the timer may signal.
     // Whoever waits may see a moment that fell due while the loop was busy only after the
     // late tick was handled: that moment's tick came already, and another would come right
-    // behind it.
+    // behind it. And a tick handled just before its moment belongs to it: a timer that
+    // signals again within the same period (Wine's, on a busy machine) brings no second one.
     bool signalNew() const
     {
-        const LONGLONG since = counter() - started + early;
-        const LONGLONG due = started + since / period * period;
-        return due >= handled.load();
+        const LONGLONG signalled = (counter() - started + early) / period;
+        const LONGLONG last = (handled.load() - started + early) / period;
+        return signalled > last;
     }
 
     void tick()
