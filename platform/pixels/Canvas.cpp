@@ -11,22 +11,25 @@
 namespace {
 
 #ifdef PRISM_AVX2
-// Clearing the whole surface is the largest run of a tick; where the processor has AVX2,
-// eight pixels go out per store, as fast as memset.
+// Clearing the whole surface is the longest run of a tick: 32 stores of eight pixels a
+// round, and the last pixels with a store that overlaps the ones before. Callers pass
+// n >= 8.
 __attribute__((target("avx2"))) void paintRunAvx2(TColor *p, int n, TColor colour)
 {
-    int i = 0;
     const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
-    for (; i + 32 <= n; i += 32) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 8), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 16), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i + 24), c);
+    TColor *const last = p + n - 8;
+    for (int rounds = n / 256; rounds > 0; --rounds) {
+#pragma GCC unroll 32
+        for (int k = 0; k < 32; ++k) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), c);
+            p += 8;
+        }
     }
-    for (; i + 8 <= n; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), c);
-    for (; i < n; ++i)
-        p[i] = colour;
+    for (int blocks = n % 256 / 8; blocks > 0; --blocks) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), c);
+        p += 8;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(last), c);
 }
 
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
@@ -36,7 +39,6 @@ const bool hasAvx2 = __builtin_cpu_supports("avx2");
 // stores several pixels at a time where the processor allows.
 void paintRun(TColor *p, int n, TColor colour)
 {
-    int i = 0;
 #ifdef __SSE2__
 #ifdef PRISM_AVX2
     if (n >= 32 && hasAvx2) {
@@ -44,11 +46,26 @@ void paintRun(TColor *p, int n, TColor colour)
         return;
     }
 #endif
-    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), c);
+    if (n >= 4) {
+        // Sixteen stores of four pixels a round, and the last pixels overlapping.
+        const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+        TColor *const last = p + n - 4;
+        for (int rounds = n / 64; rounds > 0; --rounds) {
+#pragma GCC unroll 16
+            for (int k = 0; k < 16; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c);
+                p += 4;
+            }
+        }
+        for (int blocks = n % 64 / 4; blocks > 0; --blocks) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c);
+            p += 4;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(last), c);
+        return;
+    }
 #endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         p[i] = colour;
 }
 
