@@ -6,9 +6,39 @@
 #include "Surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// Paints the n < 8 pixels from p on, which lie in one run, with two stores that overlap
+// where n is not a power of two. Short runs are many (a slanted line's), so it is compiled
+// into its callers.
+__attribute__((always_inline)) inline void paintFew(TColor *p, int n, TColor colour)
+{
+#ifdef __SSE2__
+    if (n >= 4) {
+        const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + n - 4), c);
+        return;
+    }
+#else
+    if (n > 4) {
+        for (int i = 0; i < n; ++i)
+            p[i] = colour;
+        return;
+    }
+#endif
+    if (n >= 2) {
+        const std::uint64_t two = colour | std::uint64_t(colour) << 32;
+        std::memcpy(p, &two, sizeof two);
+        std::memcpy(p + n - 2, &two, sizeof two);
+    } else if (n == 1) {
+        *p = colour;
+    }
+}
 
 #ifdef PRISM_AVX2
 // Clearing the whole surface is the longest run of a tick: 32 stores of eight pixels a
@@ -126,6 +156,40 @@ int paintWhile(TColor *row, int x, int limit, TColor target, TColor paint)
     return x;
 }
 
+// The runs of a slanted line with two and more pixels a row (see drawSlanted): runs of q or
+// q + 1 pixels, one a row, rem / |dy| of them long ones.
+struct LineRuns {
+    int q;
+    int rem;
+    int dy;
+    std::ptrdiff_t stepY;
+    TColor colour;
+
+    // Paints `count` pixels from `pixel` on in direction Sx along the row, starting with a
+    // run of `run` pixels, with v the run-length error after it.
+    template<int Sx> void paint(TColor *pixel, int count, int run, int v) const
+    {
+        for (;;) {
+            const int n = std::min(run, count);
+            TColor *const start = Sx > 0 ? pixel : pixel - (n - 1);
+            if (n < 8)
+                paintFew(start, n, colour);
+            else
+                paintRun(start, n, colour);
+            count -= n;
+            if (count == 0)
+                return;
+            pixel += Sx * n + stepY;
+            v += rem;
+            run = q;
+            if (v > 0) {
+                ++run;
+                v += dy;
+            }
+        }
+    }
+};
+
 } // namespace
 
 void Canvas::MoveTo(int x, int y)
@@ -160,10 +224,18 @@ void Canvas::drawVertical(int x, int y0, int y1)
     const int last = std::min(bottom, m_surface.Height() - 1);
     if (first > last)
         return;
-    const auto stride = std::size_t(m_surface.Width());
+    const std::ptrdiff_t stride = m_surface.Width();
+    const TColor colour = Pen.Color;
     TColor *pixel = m_surface.scanline(first) + x;
-    for (int row = first; row <= last; ++row, pixel += stride)
-        *pixel = Pen.Color;
+    int n = last - first + 1;
+    // The prism's vertical edges are a hundred pixels: eight a round.
+    for (; n >= 8; n -= 8, pixel += 8 * stride) {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            pixel[i * stride] = colour;
+    }
+    for (; n > 0; --n, pixel += stride)
+        *pixel = colour;
 }
 
 void Canvas::drawHorizontal(int y, int x0, int x1)
@@ -192,20 +264,51 @@ void Canvas::drawSlanted(Point from, Point to)
     const bool inside = m_surface.contains(from.x, from.y) && m_surface.contains(to.x, to.y);
     if (inside) {
         // A line between two points on the surface stays on it: walk a pixel pointer.
-        // Bresenham takes exactly max(|dx|, |dy|) steps to the end point.
-        const int steps = std::max(dx, -dy);
+        // Bresenham takes exactly max(|dx|, |dy|) steps to the end point, and each moves
+        // along the longer axis; only the step along the shorter one depends on the error,
+        // which makes a loop of its own for each.
+        const TColor colour = Pen.Color;
         const std::ptrdiff_t stepY = sy * std::ptrdiff_t(m_surface.Width());
         TColor *pixel = m_surface.scanline(from.y) + from.x;
-        for (int i = 0; i < steps; ++i) {
-            *pixel = Pen.Color;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
+        if (dx >= -2 * dy) {
+            // Two and more pixels a row: the line is runs of q or q + 1 pixels, one a row,
+            // which Bresenham's run-length form finds a run at a time. The first run goes
+            // up to the first row step, where 2 * err <= dx; after it, a second error term
+            // v decides between q and q + 1.
+            const int q = dx / -dy;
+            const int rem = dx % -dy;
+            const int u = err - dx / 2; // the first run's steps without a row step: ceil(u / -dy)
+            const int k = u > 0 ? (u - dy - 1) / -dy : 0;
+            const LineRuns runs{q, rem, dy, stepY, colour};
+            if (sx > 0)
+                runs.paint<1>(pixel, dx, k + 1, u + k * dy);
+            else
+                runs.paint<-1>(pixel, dx, k + 1, u + k * dy);
+        } else if (dx >= -dy) {
+            // A row step where 2 * err <= dx.
+            const int half = dx / 2;
+            for (int i = dx; i > 0; --i) {
+                *pixel = colour;
                 pixel += sx;
+                if (err <= half) {
+                    err += dx + dy;
+                    pixel += stepY;
+                } else {
+                    err += dy;
+                }
             }
-            if (e2 <= dx) {
-                err += dx;
+        } else {
+            // A column step where 2 * err >= dy.
+            const int half = dy / 2;
+            for (int i = -dy; i > 0; --i) {
+                *pixel = colour;
                 pixel += stepY;
+                if (err >= half) {
+                    err += dx + dy;
+                    pixel += sx;
+                } else {
+                    err += dx;
+                }
             }
         }
         return;

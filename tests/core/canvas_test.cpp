@@ -91,6 +91,39 @@ INSTANTIATE_TEST_SUITE_P(Directions, LineToTest,
                                            LineCase{{5, 38}, {9, 1}}, LineCase{{9, 1}, {5, 38}},
                                            LineCase{{1, 1}, {2, 2}}));
 
+// Every line from the middle of a surface to each pixel of it, against Bresenham's steps
+// taken one at a time: the same pixels, ties decided the same way. Shallow, steep and
+// diagonal lines in every direction, and runs of every length along a row.
+TEST(LineTo, DrawsThePixelsOfBresenhamsStepsTakenOneAtATime)
+{
+    constexpr int Size = 61;
+    constexpr Point From{30, 30};
+    for (int ty = 0; ty < Size; ++ty) {
+        for (int tx = 0; tx < Size; ++tx) {
+            Surface s(Size, Size);
+            s.canvas().MoveTo(From.x, From.y);
+            s.canvas().LineTo(tx, ty);
+            std::set<std::pair<int, int>> expected;
+            const int dx = std::abs(tx - From.x);
+            const int dy = -std::abs(ty - From.y);
+            int err = dx + dy;
+            for (Point p = From; p.x != tx || p.y != ty;) {
+                expected.insert({p.x, p.y});
+                const int e2 = 2 * err;
+                if (e2 >= dy) {
+                    err += dy;
+                    p.x += From.x < tx ? 1 : -1;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    p.y += From.y < ty ? 1 : -1;
+                }
+            }
+            ASSERT_EQ(s.pixelsOf(Black), expected) << "to " << tx << "," << ty;
+        }
+    }
+}
+
 TEST(LineTo, VerticalEdgeCoversExactlyItsColumnUpToTheRowBeforeTheEnd)
 {
     Surface s(141, 146);
