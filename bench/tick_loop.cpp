@@ -27,8 +27,14 @@ void timeView(int turns, bool seeThrough)
     config(scene, rgbColor(0xF0, 0xF0, 0xF0));
     scene.SeeThrough = seeThrough;
     Zeichnen(scene);
-    for (int n = 0; n < Turn::Ticks; ++n) // warm: the corner memo and the span stack
-        renderTick(scene);
+    // Warm: the corner memo and the span stack, and under Node.js the WebAssembly, which the
+    // optimising compiler takes over from the baseline one only after a while, the later the
+    // busier the machine. Whole turns, so that the ticks timed are the same every run.
+    const auto warm = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    do {
+        for (int n = 0; n < Turn::Ticks; ++n)
+            renderTick(scene);
+    } while (std::chrono::steady_clock::now() < warm);
     const auto start = std::chrono::steady_clock::now();
     const long ticks = long(turns) * Turn::Ticks;
     runTicks(scene, ticks);
