@@ -358,7 +358,7 @@ struct LineRuns {
             count -= n;
             if (count == 0)
                 return;
-            pixel += Sx * n + stepY;
+            pixel += std::ptrdiff_t(Sx) * n + stepY;
             v += rem;
             run = q;
             if (v > 0) {
