@@ -19,6 +19,7 @@
 #   --functions                   also every function's own instructions a tick
 #   --check SOLID SEE_THROUGH     fails when a tick of the solid or the see-through view
 #                                 executes more instructions than the bound given for it
+#                                 (exit status 77, skipped, on a processor without AVX2)
 #   --time ROUNDS [BUILD_WEB]     also the medians of µs per tick, native and WebAssembly,
 #                                 over ROUNDS alternating rounds (BUILD_WEB: build-web)
 set -euo pipefail
@@ -43,6 +44,11 @@ while [[ ${1:-} == --* ]]; do
   esac
 done
 build=$(cd "${1:-$root/build}" && pwd)
+# The bounds are those of the AVX2 paths; a processor without AVX2 takes the four-pixel ones.
+if [ -n "$checkSolid" ] && ! grep -qw avx2 /proc/cpuinfo; then
+  echo "skipped: the processor has no AVX2, and the bounds are for the paths that use it"
+  exit 77
+fi
 make_work_folder
 
 # The callgrind dumps hold a line per instruction: "fn=" names the function the lines below
