@@ -63,7 +63,9 @@ bool holds(When when, float angle)
 // Extended-precision sine and cosine cost more than all of a see-through frame's lines.
 // A corner's position depends on nothing but its parameter and the fixed scene values,
 // and the animation revisits the same 80 parameters every turn, so results are kept in a
-// small direct-mapped table, keyed by the exact bits of every input.
+// small direct-mapped table, keyed by the exact bits of every input. The parameters that
+// the animation reaches are multiples of its step, which is at least 0.5, within [0, 60):
+// a slot for every quarter unit keeps them all apart, so that none is computed again.
 class ProjectionMemo {
 public:
     // The exact bits of a float (what std::bit_cast gives, which not every C++ library of
@@ -85,12 +87,12 @@ public:
                 scene.EllipseWidth, scene.EllipseHeight,     scene.CenterX,
                 scene.CenterY};
     }
-    const Point *find(const Key &key) const
+    const Point *find(float a, const Key &key) const
     {
-        const Entry &e = m_entries[slotOf(key)];
+        const Entry &e = m_entries[slotOf(a)];
         return e.used && e.key == key ? &e.point : nullptr;
     }
-    void store(const Key &key, Point point) { m_entries[slotOf(key)] = {key, point, true}; }
+    void store(float a, const Key &key, Point point) { m_entries[slotOf(a)] = {key, point, true}; }
 
 private:
     struct Entry {
@@ -98,7 +100,10 @@ private:
         Point point{};
         bool used = false;
     };
-    static std::size_t slotOf(const Key &key) { return (key.a * 2654435761u) >> 24; } // 256 slots
+    static std::size_t slotOf(float a) // 256 slots
+    {
+        return a >= 0.0f && a < 64.0f ? static_cast<std::size_t>(a * 4.0f) : (bitsOf(a) * 2654435761u) >> 24;
+    }
     std::array<Entry, 256> m_entries{};
 };
 
@@ -128,11 +133,11 @@ void Zeichnen(Scene &scene, std::array<Point, 4> *cornersSeen)
     auto ProjectCorner = [&](float a) -> Point {
         thread_local ProjectionMemo memo;
         const ProjectionMemo::Key key = ProjectionMemo::keyOf(scene, a);
-        if (const Point *known = memo.find(key))
+        if (const Point *known = memo.find(a, key))
             return *known;
         const std::int32_t x = ProjectX(a, static_cast<float>(scene.EllipseWidth));
         const std::int32_t y = ProjectY(a, static_cast<float>(scene.EllipseHeight));
-        memo.store(key, {x, y});
+        memo.store(a, key, {x, y});
         return {x, y};
     };
     auto PlaceCorner = [&](int k, float a) {

@@ -46,6 +46,7 @@ private:
         int dy; // the direction in which to look for more pixels
     };
     void fillSurface(int x, int y, TColor target);
+    friend struct SpanFill; // the fill's loops (Canvas.cpp)
     void drawVertical(int x, int y0, int y1);
     void drawHorizontal(int y, int x0, int x1);
     void drawSlanted(Point from, Point to);

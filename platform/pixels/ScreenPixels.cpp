@@ -35,7 +35,7 @@ __attribute__((target("avx2"))) std::size_t toArgbAvx2(const TColor *from, std::
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-#ifdef __SSE2__
+#ifdef PRISM_SSE2
 template<PixelOrder order, bool substitute>
 std::size_t convertSse2(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown)
 {
@@ -72,7 +72,7 @@ void convertAs(const TColor *from, std::uint32_t *to, std::size_t count, TColor 
     if (order == PixelOrder::Argb && hasAvx2)
         i = toArgbAvx2<substitute>(from, to, count, key, keyShown);
 #endif
-#ifdef __SSE2__
+#ifdef PRISM_SSE2
     i += convertSse2<order, substitute>(from + i, to + i, count - i, key, keyShown);
 #endif
     for (; i < count; ++i)

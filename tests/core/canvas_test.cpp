@@ -6,7 +6,9 @@
 #include <deque>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,39 @@ INSTANTIATE_TEST_SUITE_P(Directions, LineToTest,
                                            LineCase{{2, 3}, {37, 11}}, LineCase{{37, 11}, {2, 3}},
                                            LineCase{{5, 38}, {9, 1}}, LineCase{{9, 1}, {5, 38}},
                                            LineCase{{1, 1}, {2, 2}}));
+
+// Every line from the middle of a surface to each pixel of it, against Bresenham's steps
+// taken one at a time: the same pixels, ties decided the same way. Shallow, steep and
+// diagonal lines in every direction, and runs of every length along a row.
+TEST(LineTo, DrawsThePixelsOfBresenhamsStepsTakenOneAtATime)
+{
+    constexpr int Size = 61;
+    constexpr Point From{30, 30};
+    for (int ty = 0; ty < Size; ++ty) {
+        for (int tx = 0; tx < Size; ++tx) {
+            Surface s(Size, Size);
+            s.canvas().MoveTo(From.x, From.y);
+            s.canvas().LineTo(tx, ty);
+            std::set<std::pair<int, int>> expected;
+            const int dx = std::abs(tx - From.x);
+            const int dy = -std::abs(ty - From.y);
+            int err = dx + dy;
+            for (Point p = From; p.x != tx || p.y != ty;) {
+                expected.insert({p.x, p.y});
+                const int e2 = 2 * err;
+                if (e2 >= dy) {
+                    err += dy;
+                    p.x += From.x < tx ? 1 : -1;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    p.y += From.y < ty ? 1 : -1;
+                }
+            }
+            ASSERT_EQ(s.pixelsOf(Black), expected) << "to " << tx << "," << ty;
+        }
+    }
+}
 
 TEST(LineTo, VerticalEdgeCoversExactlyItsColumnUpToTheRowBeforeTheEnd)
 {
@@ -203,6 +238,29 @@ TEST(FloodFill, WithTheColourThatIsAlreadyThereReturnsAndChangesNothing)
     EXPECT_EQ(s.bitmap.pixels(), before);
 }
 
+// The fill that the span fill must match: breadth first, a pixel at a time, over the 4
+// neighbours of each pixel painted. `pixels` is a w x h surface, row by row.
+std::vector<TColor> referenceFill(std::vector<TColor> pixels, int w, int h, Point seed, TColor target, TColor paint)
+{
+    auto at = [&](Point p) -> TColor & { return pixels[std::size_t(p.y) * std::size_t(w) + std::size_t(p.x)]; };
+    if (at(seed) != target || paint == target)
+        return pixels;
+    std::deque<Point> queue{seed};
+    at(seed) = paint;
+    while (!queue.empty()) {
+        const Point p = queue.front();
+        queue.pop_front();
+        for (Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
+            const Point q{p.x + d.x, p.y + d.y};
+            if (q.x >= 0 && q.y >= 0 && q.x < w && q.y < h && at(q) == target) {
+                at(q) = paint;
+                queue.push_back(q);
+            }
+        }
+    }
+    return pixels;
+}
+
 // The span fill against a plain breadth-first fill of single pixels, on random mazes that
 // make spans leak left and right, split and rejoin.
 TEST(FloodFill, MatchesAPixelByPixelReferenceOnRandomMazes)
@@ -219,28 +277,232 @@ TEST(FloodFill, MatchesAPixelByPixelReferenceOnRandomMazes)
         const int sx = int(random() % unsigned(w));
         const int sy = int(random() % unsigned(h));
 
-        std::vector<TColor> expected = s.bitmap.pixels();
-        if (expected[std::size_t(sy) * std::size_t(w) + std::size_t(sx)] == White) {
-            std::deque<Point> queue{{sx, sy}};
-            expected[std::size_t(sy) * std::size_t(w) + std::size_t(sx)] = Red;
-            while (!queue.empty()) {
-                const Point p = queue.front();
-                queue.pop_front();
-                for (Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
-                    const Point q{p.x + d.x, p.y + d.y};
-                    if (q.x >= 0 && q.y >= 0 && q.x < w && q.y < h
-                        && expected[std::size_t(q.y) * std::size_t(w) + std::size_t(q.x)] == White) {
-                        expected[std::size_t(q.y) * std::size_t(w) + std::size_t(q.x)] = Red;
-                        queue.push_back(q);
-                    }
-                }
-            }
-        }
+        const std::vector<TColor> expected = referenceFill(s.bitmap.pixels(), w, h, {sx, sy}, White, Red);
         s.canvas().Brush.Color = Red;
         s.canvas().FloodFill(sx, sy, White, fsSurface);
         ASSERT_EQ(s.bitmap.pixels(), expected) << "round " << round;
     }
 }
+
+// Shapes for the ways in which the span fill finds, follows and paints its runs, each filled
+// red from its seed and checked whole against the pixel-by-pixel reference. Walls are
+// black, except where a case says otherwise; a run of the fill is a vector of four pixels,
+// or eight where the processor has AVX2 (each build of these tests takes one width).
+struct FillShape {
+    const char *name;
+    int width;
+    int height;
+    Point seed;
+    void (*draw)(Bitmap &b); // the walls
+};
+
+void wallAt(Bitmap &b, int x, int y, TColor c = Black)
+{
+    b.scanline(y)[x] = c;
+}
+
+void wallLine(Bitmap &b, Point from, Point to)
+{
+    b.Canvas().MoveTo(from.x, from.y);
+    b.Canvas().LineTo(to.x, to.y);
+    wallAt(b, to.x, to.y); // LineTo leaves the end out
+}
+
+void wallBox(Bitmap &b, int left, int top, int right, int bottom, TColor c = Black)
+{
+    for (int x = left; x <= right; ++x) {
+        wallAt(b, x, top, c);
+        wallAt(b, x, bottom, c);
+    }
+    for (int y = top; y <= bottom; ++y) {
+        wallAt(b, left, y, c);
+        wallAt(b, right, y, c);
+    }
+}
+
+void noWalls(Bitmap &)
+{
+}
+
+// Walls in the middle and along one side, so that the corners' runs differ.
+void cornerWalls(Bitmap &b)
+{
+    wallBox(b, 10, 5, 25, 15);
+    wallLine(b, {0, 11}, {7, 11});
+}
+
+// One-pixel lines, slanted as the prism's outline is and at 45 degrees: a fill stops at a
+// line that steps diagonally, and its runs start and end a few pixels further on every row.
+void slantedWalls(Bitmap &b)
+{
+    wallLine(b, {0, 3}, {59, 23});
+    wallLine(b, {59, 30}, {2, 39});
+    wallLine(b, {12, 0}, {51, 39});
+    wallLine(b, {40, 0}, {20, 39});
+}
+
+// Two walls with single-pixel gaps, one of them at the surface's top and one at its bottom:
+// the fill leaks through each gap and spreads back along the other side of the wall.
+void gappedWalls(Bitmap &b)
+{
+    for (int y = 0; y < 30; ++y) {
+        if (y != 3 && y != 15 && y != 29)
+            wallAt(b, 20, y);
+        if (y != 0 && y != 20)
+            wallAt(b, 35, y);
+    }
+}
+
+// Closed boxes, one with a hole of the colour to replace inside it that must stay, one
+// filled, and a single wall pixel: islands in the area that the runs go around.
+void islands(Bitmap &b)
+{
+    wallBox(b, 10, 5, 20, 12);
+    for (int y = 16; y <= 24; ++y)
+        for (int x = 25; x <= 35; ++x)
+            wallAt(b, x, y);
+    wallAt(b, 5, 20);
+    wallBox(b, 3, 25, 7, 28);
+}
+
+// Teeth hanging from the top, 1 to 12 pixels apart: scanning upwards, one run splits into
+// many under it, each followed from the stack.
+void comb(Bitmap &b)
+{
+    for (int x : {4, 9, 11, 12, 20, 33, 45, 50, 62})
+        for (int y = 0; y <= 20; ++y)
+            wallAt(b, x, y);
+}
+
+// A diagonal that cuts the rows into runs of every length from 1 to 50, starting at the
+// left edge (seed at the bottom left) or ending at the right edge.
+void diagonalFromTheLeft(Bitmap &b)
+{
+    for (int y = 0; y < 50; ++y)
+        wallAt(b, y + 1, y);
+}
+
+void diagonalToTheRight(Bitmap &b)
+{
+    for (int y = 0; y < 50; ++y)
+        wallAt(b, 50 - y, y);
+}
+
+// Corridors of 1 to 17 pixels and of 24, 31, 32 and 33, separated by walls and joined along
+// the bottom: rows that repeat the one before for every width of run. In some, a wall pixel
+// in the middle breaks a row, or the wall beside ends early, so that the row reaches beside
+// the corridor.
+void corridors(Bitmap &b)
+{
+    int x = 0;
+    int corridor = 0;
+    for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 24, 31, 32, 33}) {
+        x += width;
+        const int wallEnd = corridor % 3 == 1 ? 20 : 35;
+        for (int y = 0; y < wallEnd; ++y)
+            wallAt(b, x, y);
+        if (corridor % 4 == 2)
+            wallAt(b, x - 1 - width / 2, 12);
+        ++x;
+        ++corridor;
+    }
+}
+
+// A room below a wall with a window: the run through the window widens below it on both
+// sides, beyond its parent, where the row of the window still has pixels to paint, which
+// the room above does not reach; beside the window on the right, walls split them.
+void window(Bitmap &b)
+{
+    for (int x = 0; x < 40; ++x)
+        if (x < 12 || x > 17)
+            wallAt(b, x, 9);
+    for (int x : {10, 11, 18, 19, 25, 30})
+        wallAt(b, x, 10);
+}
+
+// Scanning up from a room, a row splits into two runs, and the second widens beyond the
+// room on the right, over a pocket of the room's top row that nothing else reaches.
+void pocketBesideASecondRun(Bitmap &b)
+{
+    for (int y = 10; y < 20; ++y)
+        wallAt(b, 21, y);
+    for (int x = 22; x < 40; ++x)
+        wallAt(b, x, 11);
+    wallAt(b, 5, 9);
+}
+
+// A spiral corridor one pixel wide: the fill turns at every corner.
+void spiral(Bitmap &b)
+{
+    for (int k = 0; k < 10; ++k) {
+        const int lo = 2 * k;
+        const int hi = 40 - 2 * k;
+        if (lo >= hi)
+            break;
+        wallBox(b, lo, lo, hi, hi);
+        wallAt(b, lo, lo + 1, White); // the opening into the next ring
+    }
+}
+
+// Two rooms joined by a passage of one pixel, and a wall of the brush's own colour, which
+// the fill must treat as any other wall.
+void passageAndPaintColouredWall(Bitmap &b)
+{
+    for (int y = 0; y < 20; ++y)
+        if (y != 7)
+            wallAt(b, 15, y);
+    wallBox(b, 20, 4, 28, 14, Red);
+}
+
+// Narrow surfaces, fewer pixels wide than a vector.
+void narrowWalls(Bitmap &b)
+{
+    for (int y = 2; y < b.Height(); y += 3)
+        wallAt(b, (y / 3) % b.Width(), y);
+}
+
+class FillShapes : public ::testing::TestWithParam<FillShape> { };
+
+TEST_P(FillShapes, PaintsWhatAPixelByPixelFillPaints)
+{
+    const FillShape c = GetParam();
+    Surface s(c.width, c.height);
+    c.draw(s.bitmap);
+    const std::vector<TColor> before = s.bitmap.pixels();
+    const std::vector<TColor> expected = referenceFill(before, c.width, c.height, c.seed, White, Red);
+    s.canvas().Brush.Color = Red;
+    s.canvas().FloodFill(c.seed.x, c.seed.y, White, fsSurface);
+    EXPECT_NE(expected, before) << "the seed lies in an area to paint";
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            ASSERT_EQ(s.bitmap.pixel(x, y), expected[std::size_t(y) * std::size_t(c.width) + std::size_t(x)])
+                << "pixel " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FillShapes,
+    ::testing::Values(FillShape{"OpenSurfaceFromItsMiddle", 141, 146, {70, 73}, noWalls},
+                      FillShape{"TopLeftCorner", 37, 23, {0, 0}, cornerWalls},
+                      FillShape{"TopRightCorner", 37, 23, {36, 0}, cornerWalls},
+                      FillShape{"BottomLeftCorner", 37, 23, {0, 22}, cornerWalls},
+                      FillShape{"BottomRightCorner", 37, 23, {36, 22}, cornerWalls},
+                      FillShape{"SlantedOnePixelWalls", 60, 40, {45, 10}, slantedWalls},
+                      FillShape{"OnePixelGapsAtTheEdges", 50, 30, {5, 10}, gappedWalls},
+                      FillShape{"IslandsAndAHoleThatStays", 40, 30, {1, 1}, islands},
+                      FillShape{"OneRunSplitsIntoMany", 64, 30, {30, 28}, comb},
+                      FillShape{"RunsOfEveryLengthFromTheLeftEdge", 52, 50, {0, 49}, diagonalFromTheLeft},
+                      FillShape{"RunsOfEveryLengthToTheRightEdge", 52, 50, {51, 49}, diagonalToTheRight},
+                      FillShape{"CorridorsOfEveryWidth", 300, 40, {0, 39}, corridors},
+                      FillShape{"RunsWideningBeyondTheirParentBothWays", 40, 20, {15, 3}, window},
+                      FillShape{"SecondRunWideningBeyondItsParent", 40, 20, {10, 15}, pocketBesideASecondRun},
+                      FillShape{"Spiral", 41, 41, {20, 20}, spiral},
+                      FillShape{"PassageAndAWallOfTheBrushColour", 30, 20, {3, 3}, passageAndPaintColouredWall},
+                      FillShape{"OnePixelWide", 1, 9, {0, 4}, noWalls},
+                      FillShape{"ThreePixelsWide", 3, 12, {2, 0}, narrowWalls},
+                      FillShape{"FivePixelsWide", 5, 12, {4, 11}, narrowWalls},
+                      FillShape{"SevenPixelsWide", 7, 12, {3, 6}, narrowWalls},
+                      FillShape{"NinePixelsWide", 9, 12, {0, 0}, narrowWalls}),
+    [](const ::testing::TestParamInfo<FillShape> &info) { return std::string(info.param.name); });
 
 TEST(FillRect, ClipRectCoversTheWholeSurfaceLastColumnAndRowIncluded)
 {
