@@ -13,8 +13,8 @@
 namespace {
 
 // The runs of pixels that the canvas paints and scans take several pixels at a time where
-// the build has vectors: four with SSE2 or WebAssembly's, and on x86, where the processor
-// has AVX2, eight. Each paints what its plain loop at the end would paint alone.
+// the build has vectors: four with SSE2, WebAssembly's or NEON, and on x86, where the
+// processor has AVX2, eight. Each paints what its plain loop at the end would paint alone.
 
 #ifdef PRISM_AVX2
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
@@ -25,11 +25,11 @@ const bool hasAvx2 = __builtin_cpu_supports("avx2");
 // into its callers.
 __attribute__((always_inline)) inline void paintFew(TColor *p, int n, TColor colour)
 {
-#ifdef PRISM_SSE2
+#ifdef PRISM_VEC4
     if (n >= 4) {
-        const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + n - 4), c);
+        const vec4::Pixels c = vec4::splat(colour);
+        vec4::store(p, c);
+        vec4::store(p + n - 4, c);
         return;
     }
 #else
@@ -80,23 +80,23 @@ void paintRun(TColor *p, int n, TColor colour)
         return;
     }
 #endif
-#ifdef PRISM_SSE2
+#ifdef PRISM_VEC4
     if (n >= 4) {
         // Sixteen stores of four pixels a round, and the last pixels overlapping.
-        const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+        const vec4::Pixels c = vec4::splat(colour);
         TColor *const last = p + n - 4;
         for (int rounds = n / 64; rounds > 0; --rounds) {
 #pragma GCC unroll 16
             for (int k = 0; k < 16; ++k) {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c);
+                vec4::store(p, c);
                 p += 4;
             }
         }
         for (int blocks = n % 64 / 4; blocks > 0; --blocks) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c);
+            vec4::store(p, c);
             p += 4;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(last), c);
+        vec4::store(last, c);
         return;
     }
 #endif
@@ -109,13 +109,12 @@ void paintRun(TColor *p, int n, TColor colour)
 int findPixel(const TColor *p, int n, TColor colour)
 {
     int i = 0;
-#ifdef PRISM_SSE2
-    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+#ifdef PRISM_VEC4
+    const vec4::Pixels c = vec4::splat(colour);
     for (; i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, c)));
+        const unsigned mask = vec4::lanes(vec4::equal(vec4::load(p + i), c));
         if (mask != 0)
-            return i + __builtin_ctz(unsigned(mask));
+            return i + __builtin_ctz(mask);
     }
 #endif
     while (i < n && p[i] != colour)
@@ -130,24 +129,23 @@ int paintLeft(TColor *p, int n, TColor target, TColor paint)
     if (n == 0 || p[-1] != target)
         return 0; // mostly a run begins where the one beside it began
     int i = 0;
-#ifdef PRISM_SSE2
-    const __m128i targets = _mm_set1_epi32(static_cast<int>(target));
-    const __m128i paints = _mm_set1_epi32(static_cast<int>(paint));
+#ifdef PRISM_VEC4
+    const vec4::Pixels targets = vec4::splat(target);
+    const vec4::Pixels paints = vec4::splat(paint);
     for (; i + 4 <= n; i += 4) {
-        const auto same = unsigned(_mm_movemask_ps(
-            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p - i - 4)), targets))));
+        const unsigned same = vec4::lanes(vec4::equal(vec4::load(p - i - 4), targets));
         if (same != 0xF) {
             // The run begins within these four, k of them before p - i: its first four
             // overlap those painted already, or the run is shorter than four.
             const int k = __builtin_clz(~same << 28);
             if (i > 0)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(p - i - k), paints);
+                vec4::store(p - i - k, paints);
             else
                 for (int j = 1; j <= k; ++j)
                     p[-j] = paint;
             return i + k;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p - i - 4), paints);
+        vec4::store(p - i - 4, paints);
     }
 #endif
     for (; i < n && p[-i - 1] == target; ++i)
@@ -259,39 +257,36 @@ __attribute__((target("avx2"))) int findGapAvx2(const TColor *p, int n, const TC
 // Four pixels a compare and a store where the build has vectors, one pixel otherwise.
 TColor *paintRightNarrow(TColor *p, TColor *limit, TColor target, TColor paint)
 {
-#ifdef PRISM_SSE2
-    const __m128i targets = _mm_set1_epi32(static_cast<int>(target));
-    const __m128i paints = _mm_set1_epi32(static_cast<int>(paint));
-    auto sameAt = [&](const TColor *q) {
-        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)), targets);
-    };
-    auto lanes = [](__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); };
+#ifdef PRISM_VEC4
+    using vec4::both;
+    const vec4::Pixels targets = vec4::splat(target);
+    const vec4::Pixels paints = vec4::splat(paint);
+    auto sameAt = [&](const TColor *q) { return vec4::equal(vec4::load(q), targets); };
     TColor *const first = p;
     auto blocks = std::size_t(limit - p) / 4;
     // Sixteen pixels a test while all are `target`: with four pixels to a vector, a test for
     // every four would cost as much as the compares. The sixteen where the run ends are
     // looked at four by four below.
     for (; blocks >= 4; blocks -= 4, p += 16) {
-        if (lanes(_mm_and_si128(_mm_and_si128(sameAt(p), sameAt(p + 4)), _mm_and_si128(sameAt(p + 8), sameAt(p + 12))))
-            != 0xF)
+        if (vec4::lanes(both(both(sameAt(p), sameAt(p + 4)), both(sameAt(p + 8), sameAt(p + 12)))) != 0xF)
             break;
         for (int k = 0; k < 16; k += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(p + k), paints);
+            vec4::store(p + k, paints);
     }
     for (; blocks > 0; --blocks, p += 4) {
-        const int same = lanes(sameAt(p));
+        const unsigned same = vec4::lanes(sameAt(p));
         if (same != 0xF) {
             // The run ends within these four: its last four overlap those painted already,
             // or the run is shorter than four.
-            TColor *const end = p + __builtin_ctz(~unsigned(same));
+            TColor *const end = p + __builtin_ctz(~same);
             if (p > first)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(end - 4), paints);
+                vec4::store(end - 4, paints);
             else
                 for (; p < end; ++p)
                     *p = paint;
             return end;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), paints);
+        vec4::store(p, paints);
     }
 #endif
     for (; p < limit && *p == target; ++p)

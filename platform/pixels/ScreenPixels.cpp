@@ -35,30 +35,31 @@ __attribute__((target("avx2"))) std::size_t toArgbAvx2(const TColor *from, std::
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-#ifdef PRISM_SSE2
+#ifdef PRISM_VEC4
 template<PixelOrder order, bool substitute>
-std::size_t convertSse2(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown)
+std::size_t convertFour(const TColor *from, std::uint32_t *to, std::size_t count, TColor key, std::uint32_t keyShown)
 {
-    const __m128i low = _mm_set1_epi32(0xFF);
-    const __m128i green = _mm_set1_epi32(0xFF00);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
-    const __m128i shown = _mm_set1_epi32(static_cast<int>(keyShown));
+    using namespace vec4;
+    const Pixels low = splat(0xFF);
+    const Pixels green = splat(0xFF00);
+    const Pixels alpha = splat(0xFF000000u);
+    const Pixels keys = splat(key);
+    const Pixels shown = splat(keyShown);
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
-        __m128i pixels;
+        const Pixels c = load(from + i);
+        Pixels pixels;
         if constexpr (order == PixelOrder::Argb) {
-            pixels = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(c, low), 16), _mm_and_si128(c, green));
-            pixels = _mm_or_si128(pixels, _mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, 16), low), alpha));
+            pixels = either(shiftLeft<16>(both(c, low)), both(c, green));
+            pixels = either(pixels, either(both(shiftRight<16>(c), low), alpha));
         } else {
-            pixels = _mm_or_si128(c, alpha);
+            pixels = either(c, alpha);
         }
         if constexpr (substitute) {
-            const __m128i isKey = _mm_cmpeq_epi32(c, keys);
-            pixels = _mm_or_si128(_mm_andnot_si128(isKey, pixels), _mm_and_si128(isKey, shown));
+            const Pixels isKey = equal(c, keys);
+            pixels = either(outside(isKey, pixels), both(isKey, shown));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), pixels);
+        store(to + i, pixels);
     }
     return i;
 }
@@ -72,8 +73,8 @@ void convertAs(const TColor *from, std::uint32_t *to, std::size_t count, TColor 
     if (order == PixelOrder::Argb && hasAvx2)
         i = toArgbAvx2<substitute>(from, to, count, key, keyShown);
 #endif
-#ifdef PRISM_SSE2
-    i += convertSse2<order, substitute>(from + i, to + i, count - i, key, keyShown);
+#ifdef PRISM_VEC4
+    i += convertFour<order, substitute>(from + i, to + i, count - i, key, keyShown);
 #endif
     for (; i < count; ++i)
         to[i] = substitute && from[i] == key ? keyShown : screenPixel(from[i], order);
