@@ -7,10 +7,23 @@
 #   OUT/SHA256SUMS                                              their checksums
 # Build it on the Debian release that is to install it. The test suite does not run inside
 # the package build (see debian/rules).
-# Usage: scripts/build-deb.sh [OUT]   (default build-deb/)
+# --arch arm64: cross-built for 64-bit ARM with Debian's cross toolchain, as
+# `dpkg-buildpackage -a arm64 -Pcross` does (the build dependencies for arm64 come with
+# `scripts/install-deps.sh --arm64`, or `apt-get build-dep -a arm64 -Pcross .`).
+# Usage: scripts/build-deb.sh [--arch ARCH] [OUT]   (default build-deb/, or build-deb-ARCH/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=$(mkdir -p "${1:-$root/build-deb}" && cd "${1:-$root/build-deb}" && pwd)
+cross=()
+default_out=$root/build-deb
+if [ "${1:-}" = --arch ]; then
+  [ -n "${2:-}" ] || { echo "usage: $0 [--arch ARCH] [OUT]" >&2; exit 2; }
+  if [ "$2" != "$(dpkg --print-architecture)" ]; then
+    cross=(-a "$2" -Pcross)
+    default_out=$root/build-deb-$2
+  fi
+  shift 2
+fi
+out=$(mkdir -p "${1:-$default_out}" && cd "${1:-$default_out}" && pwd)
 # The package's time stamps are SOURCE_DATE_EPOCH where it is set, otherwise the date of the
 # newest entry of debian/changelog, which dpkg-buildpackage reads.
 
@@ -21,7 +34,7 @@ tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' --exclu
   -cf - . | tar -C "$work/prism-demo" -xf -
 chmod -R u=rwX,go=rX "$work/prism-demo"
 
-(cd "$work/prism-demo" && DEB_BUILD_OPTIONS="parallel=2 ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) || {
+(cd "$work/prism-demo" && DEB_BUILD_OPTIONS="parallel=2 ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc "${cross[@]}" >"$work/build.log" 2>&1) || {
   tail -n 40 "$work/build.log" >&2
   exit 1
 }

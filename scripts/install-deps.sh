@@ -2,7 +2,19 @@
 # Installs the Debian packages that building, running and testing need, and only those
 # that are missing, so running it twice costs nothing. Root uses apt-get directly,
 # anyone else goes through sudo.
+# --arm64: also what the build for 64-bit ARM and its tests need (./test.sh): Debian's
+# cross toolchain, arm64 as a second architecture of dpkg with the libraries that the
+# program and its tests link, and qemu-user to run what that build runs.
 set -euo pipefail
+arm64=no
+case "${1:-}" in
+  "") ;;
+  --arm64) arm64=yes ;;
+  *)
+    echo "usage: $0 [--arm64]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   g++ cmake ninja-build pkg-config          # the tool chain
@@ -30,6 +42,30 @@ packages=(
   man-db                                    # checking the manual pages
 )
 
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+if [ "$arm64" = yes ]; then
+  # The libraries for arm64 come from the same archive as the build machine's; dpkg must know
+  # the architecture before apt can list them.
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    as_root dpkg --add-architecture arm64
+    as_root apt-get update -qq
+  fi
+  packages+=(
+    crossbuild-essential-arm64 pkgconf:arm64  # the cross compilers, and pkg-config for arm64's libraries
+    qt6-base-dev:arm64 libgif-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64  # what the build links
+  )
+  # qemu-user-static: the user-mode emulator, built static, which runs arm64 programs without
+  # binfmt_misc (named qemu-user from Debian 13 on, where that package is static itself).
+  if apt-cache show qemu-user-static >/dev/null 2>&1; then
+    packages+=(qemu-user-static)
+  else
+    packages+=(qemu-user)
+  fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's would clash with.
@@ -40,10 +76,6 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

@@ -1,4 +1,5 @@
 // The frame tool, run as a user runs it: its files, its messages and its exit codes.
+#include "FramesTool.h" // the tool started as ctest starts this test
 #include "Unit1/Scene.h"
 #include "platform/qt/QtColor.h"
 
@@ -29,7 +30,7 @@ struct ToolRun {
 ToolRun runTool(const QStringList &args)
 {
     QProcess p;
-    p.start(PRISM_FRAMES_PATH, args);
+    startFramesTool(p, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -45,7 +46,9 @@ void expectImageIsFrame(const QImage &image, int n, bool seeThrough, TColor back
                 << "frame " << n << " pixel " << x << "," << y;
 }
 
-TEST(PrismFrames, WritesEveryFrameOfATurnInBothViewsWithTheExactPixels)
+using PrismFrames = FramesToolTest;
+
+TEST_F(PrismFrames, WritesEveryFrameOfATurnInBothViewsWithTheExactPixels)
 {
     QTemporaryDir dir;
     const ToolRun r = runTool({"--out", dir.filePath("frames"), "--background", "D4D0C8"});
@@ -72,7 +75,7 @@ struct GifCase {
     TColor colour;
 };
 
-class PrismFramesGif : public ::testing::TestWithParam<GifCase> { };
+class PrismFramesGif : public FramesToolTest, public ::testing::WithParamInterface<GifCase> { };
 
 // Every frame of the GIF is the frame tool's frame, pixel for pixel: its colours come
 // through the palette unchanged (a background whose red and blue differ shows a swap).
@@ -114,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Views, PrismFramesGif,
                                                    rgbColor(0xF0, 0xF0, 0xF0)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(PrismFrames, AClashingBackgroundGivesTheGermanMessageAndExitCode1)
+TEST_F(PrismFrames, AClashingBackgroundGivesTheGermanMessageAndExitCode1)
 {
     QTemporaryDir dir;
     const ToolRun r = runTool({"--gif", dir.filePath("x.gif"), "--background", "00ffff"});
@@ -129,7 +132,7 @@ struct BadCall {
     QString mentions;
 };
 
-class PrismFramesRefuses : public ::testing::TestWithParam<BadCall> { };
+class PrismFramesRefuses : public FramesToolTest, public ::testing::WithParamInterface<BadCall> { };
 
 TEST_P(PrismFramesRefuses, WithOneLineAndNothingWritten)
 {
@@ -160,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "cannot write"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(PrismFrames, RefusesAnOutPathThatIsAFile)
+TEST_F(PrismFrames, RefusesAnOutPathThatIsAFile)
 {
     QTemporaryDir dir;
     QFile file(dir.filePath("plain"));
@@ -171,7 +174,7 @@ TEST(PrismFrames, RefusesAnOutPathThatIsAFile)
     EXPECT_TRUE(r.err.contains("not a directory"));
 }
 
-TEST(PrismFrames, HelpDescribesTheOptions)
+TEST_F(PrismFrames, HelpDescribesTheOptions)
 {
     const ToolRun r = runTool({"--help"});
     EXPECT_EQ(r.exitCode, 0);
@@ -211,7 +214,7 @@ bool hasTemporaryFile(const std::map<QString, QByteArray> &files)
 
 // Interruption: the outputs of a finished run ("old", on another background, with a file
 // of the user's beside the frames) are overwritten by runs that a signal hits part-way.
-class PrismFramesInterrupted : public ::testing::Test {
+class PrismFramesInterrupted : public FramesToolTest {
 protected:
     QTemporaryDir dir;
     QString out() const { return dir.filePath("work/frames"); }
@@ -222,6 +225,9 @@ protected:
 
     void SetUp() override
     {
+        FramesToolTest::SetUp();
+        if (IsSkipped())
+            return;
         // The new outputs, from an uninterrupted run in a folder of their own.
         ASSERT_EQ(runTool({"--out", dir.filePath("new/frames"), "--gif", dir.filePath("new/turn.gif")}).exitCode, 0);
         writeOld();
@@ -242,7 +248,7 @@ protected:
     // Starts a run and waits until it has begun writing: its first temporary file exists.
     bool startAndWaitForWriting(QProcess &p)
     {
-        p.start(PRISM_FRAMES_PATH, newRun());
+        startFramesTool(p, newRun());
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 20000 && p.state() != QProcess::NotRunning) {
@@ -269,7 +275,7 @@ TEST_F(PrismFramesInterrupted, ByAnyStopSignalAtAnyMomentLeavesTheOldOutputsOrTh
         for (int eighth = 0; eighth <= 8; ++eighth) {
             SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << eighth << "/8 of a run");
             QProcess p;
-            p.start(PRISM_FRAMES_PATH, newRun());
+            startFramesTool(p, newRun());
             ASSERT_TRUE(p.waitForStarted());
             QThread::msleep(static_cast<unsigned long>(runMs * eighth / 8));
             ::kill(pid_t(p.processId()), signal);
@@ -304,7 +310,7 @@ TEST_F(PrismFramesInterrupted, TakesBackTheNestedFoldersItMadeWhenStopped)
         // A run is short: try again until the signal lands while the run writes.
         for (int attempt = 0; attempt < 50 && !caught; ++attempt) {
             QProcess p;
-            p.start(PRISM_FRAMES_PATH, {"--out", frames, "--gif", fresh + "/a/turn.gif"});
+            startFramesTool(p, {"--out", frames, "--gif", fresh + "/a/turn.gif"});
             QElapsedTimer waited;
             waited.start();
             while (waited.elapsed() < 20000 && p.state() != QProcess::NotRunning

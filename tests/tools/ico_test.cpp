@@ -1,6 +1,7 @@
 // The Windows icon file that the frame tool writes (--ico), read back as a strict reader
 // reads it: the directory, each entry against the bytes it points at, and each image pixel
 // for pixel against the program's icon.
+#include "FramesTool.h" // the tool started as ctest starts this test
 #include "app/ProgramIcon.h"
 
 #include <gtest/gtest.h>
@@ -55,17 +56,19 @@ constexpr std::size_t InfoHeaderSize = 40; // BITMAPINFOHEADER
 constexpr std::uint32_t BI_RGB = 0;
 
 // The icon file, written once for every test by the frame tool as the Windows build runs it.
-class IcoFile : public ::testing::Test {
+class IcoFile : public FramesToolTest {
 protected:
     static QByteArray bytes;
     static std::vector<Entry> entries;
 
     static void SetUpTestSuite()
     {
+        if (!framesToolCannotStart().empty())
+            return; // each test is skipped, with the reason
         QTemporaryDir dir;
         const QString path = dir.filePath("prism-demo.ico");
         QProcess tool;
-        tool.start(PRISM_FRAMES_PATH, {"--ico", path});
+        startFramesTool(tool, {"--ico", path});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         QFile file(path);
