@@ -47,7 +47,7 @@ check_tree() {
   fi
 }
 
-scripts/install-deps.sh
+scripts/install-deps.sh --arm64
 
 echo "== clang-format"
 # Every source file of ours, found without git: the source may come from an archive.
@@ -69,9 +69,9 @@ if ! $suite_only; then
   # the build takes a fifth less time than at -O2 with full debugging information.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DPRISM_SANITIZE=ON
-  rm -rf build/deb
-  mkdir -p build/deb
-  export PRISM_PACKAGE_BUILT_BESIDE=$PWD/build/deb
+  rm -rf build/deb build/deb-arm64
+  mkdir -p build/deb build/deb-arm64
+  export PRISM_PACKAGE_BUILT_BESIDE=$PWD/build/deb PRISM_CROSS_PACKAGE_BUILT_BESIDE=$PWD/build/deb-arm64
   # A session of its own, so that it can be stopped as a whole. Where the kernel groups the
   # processes of each session (autogroups), a session shares the processors equally with
   # the others whatever its processes' nice value, unless its own is set too.
@@ -79,6 +79,8 @@ if ! $suite_only; then
     echo 19 >/proc/self/autogroup 2>/dev/null || true
     scripts/build-deb.sh build/deb/package >build/deb/build.log 2>&1
     echo $? >build/deb/status
+    scripts/build-deb.sh --arch arm64 build/deb-arm64/package >build/deb-arm64/build.log 2>&1
+    echo $? >build/deb-arm64/status
     cmake --build build-asan -j 1 && scripts/clang-tidy.py build 1' >build/background.log 2>&1 &
   background=$!
   trap 'kill -- -"$background" 2>/dev/null || true' EXIT
@@ -88,10 +90,19 @@ fi
 scripts/build-windows.sh
 scripts/build-web.sh
 scripts/install-web-driver.sh build/web-test
+# The build for 64-bit ARM, cross-built, whose tests run under qemu-user after the suite:
+# the core, the tools, the reference side and Qt's offscreen platform, and the package; its
+# frames are held against those of the frame tool just built.
+echo "== the build for 64-bit ARM"
+cmake -S . -B build-arm64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DPRISM_NATIVE_FRAMES="$PWD/build/tools/prism-frames"
+cmake --build build-arm64
 echo "== the suite"
 # What each test did, for scripts/compare-releases.sh, which holds two Debian releases' runs
 # side by side.
 ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$PWD/build/ctest-results.xml"
+echo "== the suite on 64-bit ARM, under qemu-user"
+ctest --test-dir build-arm64 --output-on-failure -j "$jobs" --output-junit "$PWD/build/ctest-results-arm64.xml"
 if $suite_only; then
   check_tree
   exit 0

@@ -5,7 +5,8 @@
 # Usage: scripts/check-debian.sh 12|13|bookworm|trixie [--suite-only]
 # (--suite-only is handed to ./test.sh: the build and the suite, without clang-tidy and the
 # sanitizers' pass.) What each test did there is copied out to
-# $PRISM_CHECK_RESULTS/ctest-results.xml (default build-debian-12/ or build-debian-13/), for
+# $PRISM_CHECK_RESULTS/ctest-results.xml, and those of the build for 64-bit ARM to
+# ctest-results-arm64.xml (default build-debian-12/ or build-debian-13/), for
 # scripts/compare-releases.sh.
 #
 # The bare debootstrap tree is cached in $PRISM_CHROOT_CACHE (default
@@ -117,10 +118,10 @@ in_chroot() {
 say "./test.sh ${test_args[*]}"
 results=${PRISM_CHECK_RESULTS:-$root_dir/build-debian-$number}
 mkdir -p "$results"
-rm -f "$results/ctest-results.xml"
+rm -f "$results/ctest-results.xml" "$results/ctest-results-arm64.xml"
 status=0
 in_chroot "./test.sh ${test_args[*]}" || status=$?
-cp "$tree/root/prism-demo/build/ctest-results.xml" "$results/" 2>/dev/null || true
+cp "$tree/root/prism-demo/build/ctest-results.xml" "$tree/root/prism-demo/build/ctest-results-arm64.xml" "$results/" 2>/dev/null || true
 [ "$status" -eq 0 ] || exit "$status"
 say "./run.sh"
 in_chroot ./run.sh

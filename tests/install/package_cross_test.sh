@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Debian package for another processor, cross-built from the same source package
+# (scripts/build-deb.sh --arch ARCH): its checksums, its architecture and the dependencies
+# that dpkg-shlibdeps found for it, programs of that processor with Debian's protections,
+# lintian, and the packaged frame tool, run under the emulator, writing the build machine's
+# frames and icons byte for byte, and the packaged icons the same as the build machine's.
+# Usage: package_cross_test.sh ARCH EMULATOR NATIVE_FRAMES
+set -euo pipefail
+arch=$1 emulator=$2 native=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+passes=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then echo "ok   - $what"; passes=$((passes + 1)); else echo "FAIL - $what"; failures=$((failures + 1)); fi
+}
+
+if [ -n "${PRISM_CROSS_PACKAGE_BUILT_BESIDE:-}" ]; then
+  # test.sh builds the package beside the suites: waited for, and its failure is this test's.
+  beside=$PRISM_CROSS_PACKAGE_BUILT_BESIDE
+  for _ in $(seq 600); do [ -s "$beside/status" ] && break; sleep 1; done
+  if [ "$(cat "$beside/status" 2>/dev/null)" != 0 ]; then
+    echo "FAIL - the package built beside the suite: $(cat "$beside/status" 2>/dev/null || echo 'not finished in 10 minutes')"
+    tail -n 40 "$beside/build.log" 2>/dev/null
+    exit 1
+  fi
+  cp -r "$beside/package" "$work/package"
+else
+  "$here/../../scripts/build-deb.sh" --arch "$arch" "$work/package" >/dev/null
+fi
+deb=$(ls "$work"/package/prism-demo_*_"$arch".deb)
+dsc=$(ls "$work"/package/prism-demo_*.dsc)
+check "the source package and the .deb come with their SHA256SUMS" bash -c "cd '$work/package' && sha256sum --quiet -c SHA256SUMS"
+check "the package is for $arch" [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ]
+depends=$(dpkg-deb -f "$deb" Depends)
+check "it depends on Qt Widgets, as dpkg-shlibdeps found in $arch's libraries: $depends" grep -q 'libqt6widgets6' <<<"$depends"
+
+dpkg-deb -x "$deb" "$work/unpacked"
+machine=$(case "$arch" in arm64) echo 'ARM aarch64' ;; *) echo "$arch" ;; esac)
+for program in prism-demo prism-frames; do
+  check "$program is a program for $machine" bash -c "file -b '$work/unpacked/usr/bin/$program' | grep -q '$machine'"
+  report=$(hardening-check "$work/unpacked/usr/bin/$program" 2>&1 || true)
+  for protection in 'Position Independent Executable' 'Stack protected' 'Fortify Source functions' 'Read-only relocations' 'Immediate binding'; do
+    check "$program: $protection" grep -q "^ $protection: yes" <<<"$report"
+  done
+done
+
+lintian_status=0
+lintian_out=$(lintian --fail-on error,warning "$deb" "$dsc" 2>&1) || lintian_status=$?
+check "lintian reports no error and no warning on the .deb and the source package" [ "$lintian_status" -eq 0 ]
+[ "$lintian_status" -eq 0 ] || echo "$lintian_out"
+
+check "the packaged frame tool, under the emulator, writes the build machine's frames and icons" \
+  "$here/../tools/frames_match.sh" "$emulator" "$work/unpacked/usr/bin/prism-frames" "$native"
+"$native" --icons "$work/native-icons" >/dev/null
+check "the packaged icons are the build machine's, byte for byte" diff -r "$work/native-icons" "$work/unpacked/usr/share/icons/hicolor"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
