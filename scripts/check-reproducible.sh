@@ -3,7 +3,9 @@
 # copies of the source in different folders (as from an archive: no .git), one after the
 # other, with different time zones, locales and umasks, and compares them. Names each file
 # that differs, with diffoscope's account of how where diffoscope is installed.
-#   the Debian package: the .deb, its debug symbols, the .dsc and the source archive
+#   the Debian package: the .deb, its debug symbols, the .dsc and the source archive, and
+#     the same cross-built for 64-bit ARM where the cross toolchain is installed
+#     (scripts/install-deps.sh --arm64)
 #   the Windows program, its zip and its installer
 #   every file of the web site
 # Usage: scripts/check-reproducible.sh [--quick] [--reuse] [--frames PRISM_FRAMES]
@@ -39,6 +41,11 @@ export SOURCE_DATE_EPOCH
 work=$(mktemp -d)
 trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
 
+cross_arches=()
+if command -v aarch64-linux-gnu-g++ >/dev/null && dpkg --print-foreign-architectures | grep -qx arm64; then
+  cross_arches=(arm64)
+fi
+
 # A second locale where the machine has one: the German one that the tests use.
 other_locale=C.UTF-8
 locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && other_locale=de_DE.UTF-8
@@ -67,6 +74,10 @@ build() {
     if [ "$quick" = no ]; then
       nice -n 10 scripts/build-deb.sh "$folder/build-deb" >"$work/$name-deb.log" 2>&1 ||
         { tail -n 30 "$work/$name-deb.log" >&2; exit 1; }
+      for arch in "${cross_arches[@]}"; do
+        nice -n 10 scripts/build-deb.sh --arch "$arch" "$folder/build-deb-$arch" >"$work/$name-deb-$arch.log" 2>&1 ||
+          { tail -n 30 "$work/$name-deb-$arch.log" >&2; exit 1; }
+      done
     fi
   )
 }
@@ -104,8 +115,10 @@ for b in $(cd "$two/build-web/site" && find . -type f | LC_ALL=C sort); do
   [ -f "$one/build-web/site/$b" ] || compare "$one/build-web/site/$b" "$two/build-web/site/$b" "build-web/site/${b#./}"
 done
 if [ "$quick" = no ]; then
-  for a in "$one"/build-deb/*.deb "$one"/build-deb/*.dsc "$one"/build-deb/*.tar.* "$one"/build-deb/SHA256SUMS; do
-    compare "$a" "$two/build-deb/$(basename "$a")" "build-deb/$(basename "$a")"
+  for folder in build-deb "${cross_arches[@]/#/build-deb-}"; do
+    for a in "$one/$folder"/*.deb "$one/$folder"/*.dsc "$one/$folder"/*.tar.* "$one/$folder"/SHA256SUMS; do
+      compare "$a" "$two/$folder/$(basename "$a")" "$folder/$(basename "$a")"
+    done
   done
 fi
 
