@@ -23,7 +23,7 @@ inline void startFramesTool(QProcess &process, QStringList args)
 }
 
 // Why the tool cannot be started here, or nothing. Qt starts a process with
-// clone(CLONE_VM | CLONE_VFORK | CLONE_PIDFD), which qemu-user refuses before version 8: under
+// clone(CLONE_VM | CLONE_VFORK | CLONE_PIDFD), which Debian 12's qemu-user 7.2 refuses: under
 // such an emulator no test can start the tool. (The cross build's frames_match test runs the
 // tool under the emulator all the same, from outside.)
 inline std::string framesToolCannotStart()
