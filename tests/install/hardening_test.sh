@@ -14,13 +14,8 @@ set -euo pipefail
 build=$1
 windows=$2
 
-failures=0
-passes=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok   - $what"; passes=$((passes + 1)); else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 # Every compile unit of ours (C++) was built with FLAG, by the debug information.
 units_built_with() {

@@ -15,13 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-passes=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok   - $what"; passes=$((passes + 1)); else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=lib.sh
+source "$here/lib.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -57,16 +52,8 @@ check "the build drew its screenshot, the window's own picture (180 x 276)" \
   [ "$(identify -format '%wx%h' "$build/screenshot.png" 2>/dev/null)" = 180x276 ]
 
 if [ -n "${PRISM_PACKAGE_BUILT_BESIDE:-}" ]; then
-  # test.sh builds the package beside the suite: waited for (within the test's time), and
-  # its failure is this test's.
-  beside=$PRISM_PACKAGE_BUILT_BESIDE
-  for _ in $(seq 420); do [ -s "$beside/status" ] && break; sleep 1; done
-  if [ "$(cat "$beside/status" 2>/dev/null)" != 0 ]; then
-    echo "FAIL - the package built beside the suite: $(cat "$beside/status" 2>/dev/null || echo 'not finished in 7 minutes')"
-    tail -n 40 "$beside/build.log" 2>/dev/null
-    exit 1
-  fi
-  cp -r "$beside/package" "$work/package"
+  # test.sh builds the package beside the suite (waited for within the test's time).
+  package_built_beside "$PRISM_PACKAGE_BUILT_BESIDE" "$work/package" 7 || exit 1
 else
   "$here/../../scripts/build-deb.sh" "$work/package" >/dev/null
 fi

@@ -11,24 +11,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-passes=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok   - $what"; passes=$((passes + 1)); else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=lib.sh
+source "$here/lib.sh"
 
 if [ -n "${PRISM_CROSS_PACKAGE_BUILT_BESIDE:-}" ]; then
-  # test.sh builds the package beside the suites: waited for, and its failure is this test's.
-  beside=$PRISM_CROSS_PACKAGE_BUILT_BESIDE
-  for _ in $(seq 600); do [ -s "$beside/status" ] && break; sleep 1; done
-  if [ "$(cat "$beside/status" 2>/dev/null)" != 0 ]; then
-    echo "FAIL - the package built beside the suite: $(cat "$beside/status" 2>/dev/null || echo 'not finished in 10 minutes')"
-    tail -n 40 "$beside/build.log" 2>/dev/null
-    exit 1
-  fi
-  cp -r "$beside/package" "$work/package"
+  # test.sh builds the package beside the suites (waited for within the test's time).
+  package_built_beside "$PRISM_CROSS_PACKAGE_BUILT_BESIDE" "$work/package" 10 || exit 1
 else
   "$here/../../scripts/build-deb.sh" --arch "$arch" "$work/package" >/dev/null
 fi
