@@ -33,8 +33,11 @@ for build in "$@"; do
   # One instruction a block: qemu 8.1 renamed the option.
   if "$emulator" -h | grep -q -- -one-insn-per-tb; then one=-one-insn-per-tb; else one=-singlestep; fi
   # The timed loop's entry, and the instruction after its call, where it returns to; a
-  # position-independent program is loaded where the emulator says its code starts.
-  base=$("$emulator" -d page "$program" 1 solid 2>&1 >/dev/null | awk '/^start_code/ {print $2}')
+  # position-independent program is loaded where the emulator says its code starts. Newer
+  # emulators load it at a random address: without address randomisation (setarch -R) it is
+  # the same in every run.
+  emulate=(setarch "$(uname -m)" -R "$emulator")
+  base=$("${emulate[@]}" -d page "$program" 1 solid 2>&1 >/dev/null | awk '/^start_code/ {print $2}')
   entry=$(nm "$program" | awk '/runTicks/ {print $1}')
   call=$("$objdump" -d --no-show-raw-insn "$program" | awk '/\tbl\t.*runTicks/ && !found {sub(":", "", $1); print $1; found = 1}')
   [ -n "$base" ] && [ -n "$entry" ] && [ -n "$call" ] || { echo "$program: the timed loop not found" >&2; exit 1; }
@@ -49,7 +52,7 @@ for build in "$@"; do
         else if (inside && pc == to) { inside = 0; done = 1 }
         if (inside) n++ }
       END { if (!done) exit 1; print n }' "$work/log" >"$work/count" &
-    "$emulator" "$one" -d nochain,exec -D "$work/log" "$program" "$turns" "$view" >/dev/null
+    "${emulate[@]}" "$one" -d nochain,exec -D "$work/log" "$program" "$turns" "$view" >/dev/null
     wait $! || { echo "$program: the timed loop never returned" >&2; exit 1; }
     count=$(cat "$work/count")
     printf '%-40s %-12s %12s\n' "$(basename "$build")" "$view" "$(echo $((count / (turns * 80))) | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')"
