@@ -1,14 +1,9 @@
-# What the installation and package tests share: a check that counts, and the package that
-# ./test.sh builds beside the suite. Sourced.
+# What the installation and package tests share: the named checks that count passes and
+# failures (those of the end-to-end scripts), and the package that ./test.sh builds beside
+# the suite. Sourced.
 
-failures=0
-passes=0
-# check WHAT COMMAND...: runs the command and says ok or FAIL for WHAT.
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok   - $what"; passes=$((passes + 1)); else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../e2e/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/checks.sh"
 
 # package_built_beside BESIDE DEST MINUTES: the package that ./test.sh builds in BESIDE (with
 # its status and build log), copied to DEST once it is there. It is waited for up to MINUTES,
