@@ -127,7 +127,7 @@ TEST(TimerRule, TheFirstTickComesOnePeriodAfterStarting)
     log.timer.SetInterval(std::uint32_t(Period));
     ASSERT_TRUE(side::waitFor([&] { return !log.at.empty(); }, 5000));
     // A tick may come late on a busy machine, never early; a browser counts whole
-    // milliseconds and may run a timeout a little early, which the side makes up for.
+    // milliseconds and may run a timer a little early, which the side makes up for.
     EXPECT_GE(log.at.front() - started, Period - 2) << "the first tick came before one full period";
     log.timer.SetInterval(0);
 }

@@ -64,34 +64,46 @@ const chromium = browserName === 'chromium';
 let browser = await launch();
 
 // Runs in the page before the program: notes each tick of the program's timer (when it came,
-// and when the timeout that brought it was aimed at), and which timeouts are pending.
+// and when the browser was asked to run it: a timeout's moment, or an interval's start plus
+// whole periods), and which timeouts and intervals are pending.
 function instrument() {
-  const setTimeoutOriginal = window.setTimeout;
+  const original = { setTimeout: window.setTimeout, clearTimeout: window.clearTimeout,
+    setInterval: window.setInterval, clearInterval: window.clearInterval };
   // The test's own waits use the browser's timeout as it was, and are not counted.
-  window.prismTest = { ticks: [], pending: new Set(), set: 0, lastAim: null, wait: (ms) => new Promise((r) => setTimeoutOriginal(r, ms)) };
-  const clearTimeoutOriginal = window.clearTimeout;
+  window.prismTest = { ticks: [], pending: new Set(), set: 0, lastAim: null, wait: (ms) => new Promise((r) => original.setTimeout.call(window, r, ms)) };
+  const t = prismTest;
+  // A run that only sets a timeout for the moment it was itself aimed at (a browser ran it
+  // early) is no tick. Any other run of the program's timer is one.
+  const run = (callback, args, aim) => {
+    const at = performance.now();
+    t.lastAim = null;
+    callback(...args);
+    if (t.lastAim === null || Math.abs(t.lastAim - aim) >= 1.5) t.ticks.push([at, aim]);
+  };
   window.setTimeout = function (callback, delay, ...rest) {
-    const t = prismTest;
     t.set++;
     const aim = performance.now() + (delay ?? 0);
     t.lastAim = aim;
-    const id = setTimeoutOriginal.call(window, () => {
+    const id = original.setTimeout.call(window, () => {
       t.pending.delete(id);
-      const at = performance.now();
-      t.lastAim = null;
-      callback(...rest);
-      // A timeout that a browser runs early is set again for the same moment: that is
-      // no tick. Any other run of the program's timeout is one.
-      if (t.lastAim === null || Math.abs(t.lastAim - aim) >= 1.5) t.ticks.push([at, aim]);
+      run(callback, rest, aim);
     }, delay);
     t.pending.add(id);
     return id;
   };
-  window.clearTimeout = function (id) {
-    prismTest.pending.delete(id);
-    return clearTimeoutOriginal.call(window, id);
+  window.setInterval = function (callback, delay, ...rest) {
+    t.set++;
+    const from = performance.now();
+    let runs = 0;
+    const id = original.setInterval.call(window, () => run(callback, rest, from + ++runs * delay), delay);
+    t.pending.add(id);
+    return id;
   };
-  window.setInterval = () => { throw new Error('the program uses no interval timer'); };
+  for (const name of ['clearTimeout', 'clearInterval'])
+    window[name] = function (id) {
+      prismTest.pending.delete(id);
+      return original[name].call(window, id);
+    };
 }
 
 // Runs in the page before the program: reports every load or run that the page's Content
@@ -250,28 +262,28 @@ if (chromium) { // the accessibility tree, through the DevTools protocol
 await sleep(2000);
 const timing = await page.evaluate(() => {
   const ticks = prismTest.ticks.slice(5); // the first, while the page settles, are left out
-  // The period is read off the moments the ticks were aimed at: on a busy machine a tick
-  // may come late, and one that comes more than a period late stands for the ones missed,
-  // so the moments the ticks came at are as late as the machine is busy. Each aim is some
-  // whole number of periods after the one before; the period is the slope of a straight
-  // line through the aims over those numbers.
-  const aims = ticks.map((tick) => tick[1]);
+  // The period is read off the moments the ticks came at, which a timer that drifts moves
+  // on and on, whatever it was asked for (an interval that runs each time a period after
+  // the run before). Each is some whole number of periods after the one before: on a busy
+  // machine a tick may come late, and one that comes more than a period late stands for the
+  // ones missed. The period is the slope of a straight line through them over those
+  // numbers, which a late tick here and there hardly tilts.
+  const at = ticks.map((tick) => tick[0]);
   const steps = [];
-  for (let i = 1; i < aims.length; i++) steps.push(Math.round((aims[i] - aims[i - 1]) / 20));
+  for (let i = 1; i < at.length; i++) steps.push(Math.round((at[i] - at[i - 1]) / 20));
   const index = [0];
   for (const k of steps) index.push(index[index.length - 1] + k);
-  const n = aims.length;
+  const n = at.length;
   const meanIndex = index.reduce((a, b) => a + b, 0) / n;
-  const meanAim = aims.reduce((a, b) => a + b, 0) / n;
+  const meanAt = at.reduce((a, b) => a + b, 0) / n;
   let sxy = 0;
   let sxx = 0;
   for (let i = 0; i < n; i++) {
-    sxy += (index[i] - meanIndex) * (aims[i] - meanAim);
+    sxy += (index[i] - meanIndex) * (at[i] - meanAt);
     sxx += (index[i] - meanIndex) ** 2;
   }
   // A late tick may be followed by one on time, closer than a period; ticks stored up would
   // come in a burst, several close together.
-  const at = ticks.map((tick) => tick[0]);
   let burst = 0;
   let longestBurst = 0;
   for (let i = 1; i < at.length; i++) {
