@@ -127,9 +127,13 @@ if (Number(pairs) > 0) {
 // summed by name, per frame painted.
 async function breakdown(path) {
   const page = await turning(path);
+  const framesBefore = await page.evaluate(() => window.frames_);
   await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
   await sleep(Number(seconds) * 1000);
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+  // The frames the page put on its canvas, counted in the page: in an animation frame or,
+  // as the program does, at the end of its tick.
+  const frames = (await page.evaluate(() => window.frames_)) - framesBefore;
   await page.close();
   const events = trace.traceEvents;
   // The page's renderer is the one whose main thread was busiest: the browser has others.
@@ -137,8 +141,6 @@ async function breakdown(path) {
   for (const e of events) if (e.ph === 'X' && e.dur) busy.set(`${e.pid}:${e.tid}`, (busy.get(`${e.pid}:${e.tid}`) ?? 0) + e.dur);
   const mains = events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
   const main = mains.reduce((a, b) => ((busy.get(`${b.pid}:${b.tid}`) ?? 0) > (busy.get(`${a.pid}:${a.tid}`) ?? 0) ? b : a));
-  // Every frame, the program's and the floors', is painted in one animation frame.
-  const frames = events.filter((e) => e.name === 'FireAnimationFrame' && e.pid === main.pid && e.tid === main.tid).length;
   if (!frames) throw new Error(`${path} painted no frame in the trace`);
   const sums = new Map();
   for (const e of events) {

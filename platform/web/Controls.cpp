@@ -1,9 +1,11 @@
 // The web side of the controls: a <button> for each push button, and a <canvas> of the
-// bitmap's size for the picture control. A change of the bitmap asks for one animation
-// frame, in which the bitmap is copied to the canvas; the canvas is shown unscaled in CSS
-// pixels, and on denser screens with image-rendering: pixelated, so that each bitmap pixel
-// becomes a block of whole device pixels, never blended. To assistive technology the
-// canvas is an image (role "img") named and described by the program's texts.
+// bitmap's size for the picture control. A change of the bitmap during a tick is copied to
+// the canvas when the tick ends; any other asks for one animation frame, in which the
+// bitmap is copied; the browser shows the canvas with its next frame either way. The canvas
+// is shown unscaled in CSS pixels, and on denser screens with image-rendering: pixelated,
+// so that each bitmap pixel becomes a block of whole device pixels, never blended. To
+// assistive technology the canvas is an image (role "img") named and described by the
+// program's texts.
 #include "Web.h"
 
 #include "platform/Controls.h"
@@ -171,7 +173,36 @@ EM_BOOL paintImage(double, void *data)
     return EM_FALSE; // once
 }
 
+// The pictures that the tick being delivered has changed, to be painted when it ends; null
+// outside a tick.
+std::vector<TImage *> *tickChanges = nullptr;
+
 } // namespace
+
+PaintingAtTheTicksEnd::PaintingAtTheTicksEnd()
+{
+    static std::vector<TImage *> changed;
+    m_outer = tickChanges != nullptr;
+    tickChanges = &changed;
+}
+
+PaintingAtTheTicksEnd::~PaintingAtTheTicksEnd()
+{
+    if (m_outer)
+        return;
+    // A picture that a handler freed has left the list already.
+    std::vector<TImage *> &changed = *tickChanges;
+    tickChanges = nullptr;
+    for (TImage *image : changed) {
+        TControl::Native &n = image->native();
+        if (n.frame != 0) { // asked for before the tick: painted now instead
+            emscripten_cancel_animation_frame(n.frame);
+            n.frame = 0;
+        }
+        paintImage(0, image);
+    }
+    changed.clear();
+}
 
 // The browser's colours may have changed (forced colours turned on or off): each picture is
 // painted again, so that the pixels where the form shows through take its new colour at
@@ -199,6 +230,8 @@ void TControl::NativeDeleter::operator()(Native *native) const
 {
     if (native->image) {
         std::erase(pictures(), native->image);
+        if (tickChanges)
+            std::erase(*tickChanges, native->image);
         if (native->frame != 0)
             emscripten_cancel_animation_frame(native->frame);
     } else {
@@ -220,10 +253,18 @@ const std::string &imageElement(const TImage &image)
 
 void TImage::nativeRepaint()
 {
+    // Asking a browser for an animation frame from a timer costs the page about as much as
+    // the frame's whole drawing: a tick's changes are painted when it ends instead, in the
+    // same task. (The shared part asks once a paint, however often the bitmap changes.)
+    if (tickChanges) {
+        if (std::find(tickChanges->begin(), tickChanges->end(), this) == tickChanges->end())
+            tickChanges->push_back(this);
+        return;
+    }
     // One animation frame asked for at a time, which paints what there is by then: a second
     // request would leave the first unknown, so that it could not be cancelled when the
-    // control goes, and would paint a control that is gone. (The shared part asks once a
-    // frame; a caller that takes the screen pixels outside a paint asks again.)
+    // control goes, and would paint a control that is gone. (A caller that takes the screen
+    // pixels outside a paint asks again.)
     if (m_native->frame == 0)
         m_native->frame = emscripten_request_animation_frame(paintImage, this);
 }

@@ -6,6 +6,8 @@
 // the next tick due, which starts the interval anew. A tick that comes late (a busy page, a
 // hidden tab that the browser slows down) is followed by the next one due, never by a burst
 // of the ones missed. While the prism stands nothing is pending.
+#include "Web.h"
+
 #include "platform/Timer.h"
 
 #include <emscripten/emscripten.h>
@@ -79,6 +81,7 @@ struct TTimer::Native {
             aimAtDue(now);
         else if (byTimeout)
             interval = emscripten_set_interval(fromInterval, period, this);
+        const PaintingAtTheTicksEnd painting;
         timer.deliverTickNow(); // may stop the timer, and with it what was just set
     }
 };

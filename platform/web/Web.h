@@ -16,5 +16,18 @@ std::string nextElementId();
 const std::string &formElement(const TForm &form);
 const std::string &buttonElement(const TButton &button);
 const std::string &imageElement(const TImage &image);
+// While one lives, the pictures that change are painted when it goes, rather than in an
+// animation frame: the web timer keeps one while it delivers a tick. One within another
+// leaves the painting to the outer one.
+class PaintingAtTheTicksEnd {
+public:
+    PaintingAtTheTicksEnd();
+    ~PaintingAtTheTicksEnd();
+    PaintingAtTheTicksEnd(const PaintingAtTheTicksEnd &) = delete;
+    PaintingAtTheTicksEnd &operator=(const PaintingAtTheTicksEnd &) = delete;
+
+private:
+    bool m_outer = false;
+};
 // The form's colour as CSS, the background behind the controls and the picture's key.
 std::string formCss(const TForm &form);

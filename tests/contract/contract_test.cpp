@@ -456,6 +456,53 @@ TEST_F(PictureControl, ShowsEveryChangeWithOneRepaint)
     }
 }
 
+// What the handlers of ticks draw is painted too, never more than once a tick, and the last
+// tick's frame is what shows. A picture that a handler changes and then frees in the same
+// tick is not painted, and the rest goes on: the web side paints a tick's changes when the
+// tick ends, after its handler.
+TEST_F(PictureControl, ShowsWhatTicksDrawAndNothingThatATickFreed)
+{
+    image->SetAutoSize(true);
+    Bitmap &b = image->Picture().bitmap();
+    b.SetWidth(30);
+    b.SetHeight(20);
+    auto *freedInATick = new TImage(form.get());
+    freedInATick->SetAutoSize(true);
+    side::settle();
+    side::wait(50);
+    const side::PaintsSeen before = side::paints(*image);
+    constexpr int Ticks = 3;
+    int ticks = 0;
+    TTimer timer;
+    timer.OnTimer = [&](TObject *) {
+        ++ticks;
+        b.Canvas().Pen.Color = rgbColor(std::uint8_t(40 * ticks), 0, 0);
+        for (int y = 0; y < 20; ++y) {
+            b.Canvas().MoveTo(0, y);
+            b.Canvas().LineTo(30, y);
+        }
+        if (freedInATick) {
+            Bitmap &other = freedInATick->Picture().bitmap();
+            other.SetWidth(4);
+            other.SetHeight(4);
+            other.Canvas().FillRect(Rect{0, 0, 4, 4});
+            delete freedInATick;
+            freedInATick = nullptr;
+        }
+        if (ticks == Ticks)
+            timer.SetInterval(0);
+    };
+    timer.SetInterval(50);
+    ASSERT_TRUE(side::waitFor([&] { return ticks == Ticks; }, 5000)) << "the ticks stopped after the picture was freed";
+    side::settle();
+    side::wait(50);
+    const long painted = side::paints(*image).painted - before.painted;
+    EXPECT_GE(painted, 1);
+    EXPECT_LE(painted, Ticks) << "a tick's frame was painted more than once";
+    EXPECT_EQ(side::seen(*image).pixels, std::vector<TColor>(600, rgbColor(40 * Ticks, 0, 0)));
+    EXPECT_EQ(form->ComponentCount(), 1);
+}
+
 // ---- Accessible texts ----
 
 struct TextCase {
