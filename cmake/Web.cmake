@@ -12,8 +12,7 @@ endif()
 set(WEB_LINK_OPTIONS -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
 
-include(platform/web/Side.cmake)
-add_program(web)
+add_sides()
 
 set(SITE ${CMAKE_CURRENT_BINARY_DIR}/site)
 # A page in a browser, no files, no command line.
