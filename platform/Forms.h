@@ -64,7 +64,12 @@ public:
     void SetDoubleBuffered(bool on) { m_doubleBuffered = on; }
 
     // Shows the window; the first time in its place (centred with its frame on the work
-    // area of its screen for poScreenCenter, see centredOrigin), before anyone sees it.
+    // area of its screen for poScreenCenter), before anyone sees it. The shared part is the
+    // arithmetic, centredOrigin (Screen.h), which gives the frame's corner from the work area
+    // and the frame's size; the side's is to learn the frame and the work area from its
+    // window system and to place the window before it is first mapped (nativeShow), as only
+    // the window system knows how: asked for before the first map on X11, measured on
+    // Windows, the page's style on the web, the compositor's choice on Wayland.
     void Show();
     // Closes the window as the user would; when it is the main form, the event loop ends.
     void Close();
