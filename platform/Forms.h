@@ -8,6 +8,7 @@
 #include "SystemColors.h"
 #include "pixels/Color.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ struct TFormDescription {
     // The controls' captions: a face, and a character height in pixels at 96 dots per inch.
     std::string FontName;
     int FontHeight = 11;
+
+    // The character height in points, for a toolkit that sizes its fonts so: 72 points an
+    // inch at 96 dots per inch, to the nearest whole point.
+    int fontPoints() const { return int(std::lround(FontHeight * 72.0 / 96.0)); }
 };
 
 class TForm : public TComponent {
