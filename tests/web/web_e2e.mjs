@@ -198,7 +198,7 @@ await page.waitForFunction(() => document.querySelector('.form') && !document.qu
 check('the page is titled DEMO', (await page.title()) === 'DEMO');
 const policy = page.prismResponse?.headers()['content-security-policy'];
 check('the page is served under the strict Content Security Policy',
-  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'", policy);
+  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; frame-ancestors 'none'", policy);
 const layout = await page.evaluate(() => {
   const form = document.querySelector('.form').getBoundingClientRect();
   const place = (e) => { const r = e.getBoundingClientRect(); return [r.left - form.left, r.top - form.top, r.width, r.height]; };
