@@ -65,15 +65,7 @@ set_target_properties(tick_loop PROPERTIES SUFFIX .js)
 # The contract's suite and the main window's tests on the web side, each a page in
 # test-site/ (contract_web.html, unit1_web.html, model_web.html) that tests/web/run_suite.mjs
 # opens in a browser. A test waits by letting the browser's event loop run, which needs
-# Asyncify; Asyncify does not work with WebAssembly's own exceptions in every emscripten of
-# ours, so the suite, GoogleTest and a copy of the libraries they test use emscripten's
-# JavaScript-based exceptions instead. Everything defined from here on is built that way.
-get_directory_property(SUITE_COMPILE_OPTIONS COMPILE_OPTIONS)
-list(TRANSFORM SUITE_COMPILE_OPTIONS REPLACE "^-fwasm-exceptions$" "-fexceptions")
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${SUITE_COMPILE_OPTIONS}")
-get_directory_property(SUITE_LINK_OPTIONS LINK_OPTIONS)
-list(TRANSFORM SUITE_LINK_OPTIONS REPLACE "^-fwasm-exceptions$" "-fexceptions")
-set_directory_properties(PROPERTIES LINK_OPTIONS "${SUITE_LINK_OPTIONS}")
+# Asyncify, which works with emscripten's JavaScript-based exceptions, the program's too.
 
 # Debian's GoogleTest sources, built here for WebAssembly: static, and without threads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
