@@ -198,7 +198,7 @@ await page.waitForFunction(() => document.querySelector('.form') && !document.qu
 check('the page is titled DEMO', (await page.title()) === 'DEMO');
 const policy = page.prismResponse?.headers()['content-security-policy'];
 check('the page is served under the strict Content Security Policy',
-  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'", policy);
+  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; frame-ancestors 'none'", policy);
 const layout = await page.evaluate(() => {
   const form = document.querySelector('.form').getBoundingClientRect();
   const place = (e) => { const r = e.getBoundingClientRect(); return [r.left - form.left, r.top - form.top, r.width, r.height]; };
@@ -358,8 +358,8 @@ await page.keyboard.press('Tab');
 check('Tab passes the greyed Ansicht by', (await focused()) !== 'Ansicht');
 await page.close();
 
-// --- Screens with 1.5, 2 and 3 device pixels to the CSS pixel: whole pixels, unblended.
-for (const scale of [1.5, 2, 3]) {
+// --- Screens with 1, 1.5, 2 and 3 device pixels to the CSS pixel: whole pixels, unblended.
+for (const scale of [1, 1.5, 2, 3]) {
   page = await openPage({ deviceScaleFactor: scale });
   await page.waitForSelector('canvas');
   await sleep(300);
@@ -406,8 +406,8 @@ async function checkTexts(what, expected) {
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const text = node.textContent.trim();
-      // A live region speaks to screen readers and shows nothing.
-      if (!text || node.parentElement.closest('noscript, script, [aria-live]')) continue;
+      // A live region and the page's heading speak to screen readers and show nothing.
+      if (!text || node.parentElement.closest('noscript, script, [aria-live], .visually-hidden')) continue;
       const range = document.createRange();
       range.selectNodeContents(node);
       const r = range.getBoundingClientRect();
