@@ -298,8 +298,10 @@ const timing = await page.evaluate(() => {
     longestBurst,
   };
 });
+// Within 0.1 ms: an interval that drifts and is put back on its phase late, or never,
+// measures 20.14 ms and more; here it measures 19.99 to 20.01, idle or busy.
 check(`the ticks come every 20.0 ms (${timing.period.toFixed(3)} ms over ${timing.count}; ${(timing.single * 100).toFixed(0)} % of them one period apart, ${timing.delivered.toFixed(3)} ms apart on average)`,
-  timing.count >= 70 && Math.abs(timing.period - 20) <= 0.2 && timing.single >= 0.75);
+  timing.count >= 70 && Math.abs(timing.period - 20) <= 0.1 && timing.single >= 0.75);
 // The page busy for five periods: afterwards the tick that fell due comes at once, and the
 // next on its own time; ticks stored up would come five at once. Within 30 ms there is
 // room for at most two ticks on time after the late one.
