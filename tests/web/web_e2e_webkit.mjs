@@ -9,108 +9,25 @@
 // Usage: node web_e2e_webkit.mjs SITE TEST_SITE PRISM_FRAMES MODULES
 //   SITE: the built site; TEST_SITE: the test pages; MODULES: where npm ci installed
 //   selenium-webdriver. PRISM_WEBKIT_SCREENSHOT=FILE saves the window as it first shows.
-import { spawn } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { webDriver } from './ready.mjs';
 import {
   windowLayout, boxOf, checks, sleep, serveSite, contentSecurityPolicy, colourOf, hex, instrument, pageHelpers,
   readLayout, readPictureName, tickTiming, tickTimingHolds, tickTimingSays, ticksAfterBusy, timersWhileStanding,
 } from './page_helpers.mjs';
+import { webKit, watchedPage, watchTrouble } from './webkit.mjs';
 
 const [site, testSite, framesTool, modules] = process.argv.slice(2);
-// WebKitGTK's own small browser, in the library's folder of the machine's architecture.
-const miniBrowser = readdirSync('/usr/lib').map((arch) => `/usr/lib/${arch}/webkit2gtk-4.1/MiniBrowser`).find(existsSync)
-  ?? '/usr/lib/<architecture>/webkit2gtk-4.1/MiniBrowser';
-for (const [program, from] of [['/usr/bin/WebKitWebDriver', 'webkit2gtk-driver'], [miniBrowser, 'libwebkit2gtk-4.1-0'], ['/usr/bin/Xvfb', 'xvfb']])
-  if (!existsSync(program)) {
-    console.log(`WebKit cannot be driven here: ${program} is missing (Debian's ${from}; scripts/install-deps.sh installs it)`);
-    process.exit(1);
-  }
-const { Builder, By, Key } = webDriver(modules, [site, join(testSite, 'step-message.html')], 'selenium-webdriver');
-const { Pointer } = webDriver(modules, [], 'selenium-webdriver/lib/input');
+const { By, Key, Pointer, openBrowser } = await webKit(modules, [site, join(testSite, 'step-message.html')]);
 const { client, picture, button1, button2 } = windowLayout();
 const { check, finish } = checks();
 const { root, base, framesFor } = await serveSite(site, testSite, framesTool);
 
-// Every process started here, each the leader of its own group, goes with this process.
-const started = [];
-const startGroup = (program, args, options) => {
-  const child = spawn(program, args, { ...options, detached: true });
-  started.push(child);
-  return child;
-};
-process.on('exit', () => {
-  for (const child of started) try { process.kill(-child.pid, 'SIGKILL'); } catch { /* gone already */ }
-});
-
-// A virtual X server of its own, on the display number it finds free.
-const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-const display = await new Promise((done, fail) => {
-  let said = '';
-  xvfb.stdio[3].on('data', (d) => { said += d; if (said.includes('\n')) done(`:${said.trim()}`); });
-  xvfb.on('exit', (code) => fail(new Error(`Xvfb ended (${code}) before it named its display`)));
-});
-
-// WebDriver's functions cannot be given to the page before it loads, as DevTools' can: the
-// pages opened here are the site's own with one script of this test's before the program's,
-// a file of the site's origin, as the strict Content Security Policy asks. It notes the
-// program's ticks and every error, unhandled rejection and refused load, which WebDriver
-// cannot read from the console.
-function watchTrouble() {
-  window.prismTrouble = [];
-  const note = (what) => prismTrouble.push(what);
-  document.addEventListener('securitypolicyviolation', (e) => note(`refused by the policy's ${e.violatedDirective}: ${e.blockedURI || '(inline)'} at ${e.sourceFile}:${e.lineNumber}`));
-  window.addEventListener('error', (e) => note(`error: ${e.message} at ${e.filename}:${e.lineno}`));
-  window.addEventListener('unhandledrejection', (e) => note(`unhandled rejection: ${e.reason}`));
-}
-writeFileSync(join(root, 'webkit-watch.js'), `(${watchTrouble})();\n(${instrument})();\n`);
-const watched = (page) => {
-  const html = readFileSync(join(root, page), 'utf8');
-  if (!html.includes('<script src=')) throw new Error(`${page} loads no script`);
-  writeFileSync(join(root, `watched-${page}`), html.replace('<script src=', '<script src="webkit-watch.js"></script>\n<script src='));
-  return `watched-${page}`;
-};
-const indexPage = watched('index.html');
-const stepPage = watched('step-message.html');
-
-const freePort = () => new Promise((done) => {
-  const probe = createServer().listen(0, '127.0.0.1', () => { const { port } = probe.address(); probe.close(() => done(port)); });
-});
-const localeVariables = ['LANG', 'LANGUAGE', 'LC_ALL', 'LC_CTYPE', 'LC_MESSAGES', 'LC_NUMERIC'];
-
-// A WebKitWebDriver, and MiniBrowser through it, under the system setting `locale` (LANG's
-// value, or null for none at all). MiniBrowser takes its environment from the driver.
-async function openBrowser(locale) {
-  const env = { ...process.env, DISPLAY: display };
-  for (const name of localeVariables) delete env[name];
-  if (locale) env.LANG = locale;
-  const port = await freePort();
-  const driverProcess = startGroup('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-  let said = '';
-  driverProcess.stderr.on('data', (d) => { said += d; });
-  for (let tries = 0; ; tries++) {
-    try {
-      const status = await (await fetch(`http://127.0.0.1:${port}/status`)).json();
-      if (status.value?.ready) break;
-    } catch { /* not listening yet */ }
-    if (tries === 100) throw new Error(`WebKitWebDriver did not start: ${said}`);
-    await sleep(100);
-  }
-  const driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-    browserName: 'MiniBrowser',
-    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
-  }).build();
-  // No time limit on a script: WebKit's driver would keep it with the page's own
-  // setTimeout, which the page's instrument counts as the program's.
-  await driver.manage().setTimeouts({ script: null });
-  driver.close = async () => {
-    await Promise.race([driver.quit().catch(() => {}), sleep(10_000)]);
-    try { process.kill(-driverProcess.pid, 'SIGKILL'); } catch { /* gone already */ }
-  };
-  return driver;
-}
+// The pages, with a script before the program's that notes its ticks, and every error,
+// unhandled rejection and refused load.
+const watch = `(${watchTrouble})();\n(${instrument})();\n`;
+const indexPage = watchedPage(root, 'index.html', watch);
+const stepPage = watchedPage(root, 'step-message.html', watch);
 
 // Whether the page's window has come up within ten seconds; what the page says otherwise.
 async function windowShown(driver) {
@@ -276,7 +193,7 @@ for (const [locale, separator] of locales) {
     state.up, `the page shows "${state.text}"; ${state.trouble.join('; ') || 'no error'}`);
   const step = await stepMessage(driver);
   const expected = `3${separator}00 für "Step" ist nicht erlaubt!`;
-  check(`and a refused step of 3 reads 3${separator}00`, step === expected, step);
+  check(`under ${setting}, a refused step of 3 reads 3${separator}00`, step === expected, step);
   await driver.close();
 }
 
