@@ -219,7 +219,7 @@ export function tickTiming() {
   };
 }
 export const tickTimingHolds = (timing) => timing.count >= 70 && Math.abs(timing.period - 20) <= 0.2 && timing.single >= 0.75;
-export const tickTimingSays = (timing) =>
+export const tickTimingSays = (timing) => timing.count < 2 ? `only ${timing.count} ticks` :
   `${timing.period.toFixed(3)} ms over ${timing.count}; ${(timing.single * 100).toFixed(0)} % of them one period apart, ${timing.delivered.toFixed(3)} ms apart on average`;
 
 // In the page: keeps it busy for five periods, then counts the ticks within 30 ms after.
