@@ -29,10 +29,22 @@ const watch = `(${watchTrouble})();\n(${instrument})();\n`;
 const indexPage = watchedPage(root, 'index.html', watch);
 const stepPage = watchedPage(root, 'step-message.html', watch);
 
-// Whether the page's window has come up within ten seconds; what the page says otherwise.
+// Waits up to ten seconds for `condition`, run in the page, to hold, but only half a second
+// more once the page has failed (an error or an unhandled rejection). Whether it held.
+async function waitInPage(driver, condition) {
+  let failedAt = null;
+  return driver.wait(async () => {
+    const [held, failed] = await driver.executeScript(`return [(${condition})(), (window.prismTrouble ?? []).some((t) => !t.startsWith('refused'))];`);
+    if (held) return true;
+    if (failed) failedAt ??= Date.now();
+    if (failedAt !== null && Date.now() - failedAt > 500) throw new Error('the page failed');
+    return false;
+  }, 10_000).then(() => true, () => false);
+}
+
+// Whether the page's window has come up; what the page says otherwise.
 async function windowShown(driver) {
-  const up = await driver.wait(() => driver.executeScript(() => !!document.querySelector('.form canvas') && !document.querySelector('.form').hidden), 10_000)
-    .then(() => true, () => false);
+  const up = await waitInPage(driver, () => !!document.querySelector('.form canvas') && !document.querySelector('.form').hidden);
   const seen = await driver.executeScript(() => ({
     language: navigator.language, trouble: window.prismTrouble ?? ['the watching script did not run'], text: document.body.innerText.trim(),
   }));
@@ -42,7 +54,7 @@ async function windowShown(driver) {
 // The step message: a refused step of 3 in the browser's language.
 const stepMessage = async (driver) => {
   await driver.get(base + stepPage);
-  await driver.wait(() => driver.executeScript(() => !!document.querySelector('dialog[open] p')), 10_000).catch(() => {});
+  await waitInPage(driver, () => !!document.querySelector('dialog[open] p'));
   return driver.executeScript(() => document.querySelector('dialog[open] p')?.textContent ?? `no message; ${JSON.stringify(window.prismTrouble)}`);
 };
 const trouble = [];

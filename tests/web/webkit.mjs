@@ -102,5 +102,6 @@ export function watchTrouble() {
   const note = (what) => prismTrouble.push(what);
   document.addEventListener('securitypolicyviolation', (e) => note(`refused by the policy's ${e.violatedDirective}: ${e.blockedURI || '(inline)'} at ${e.sourceFile}:${e.lineNumber}`));
   window.addEventListener('error', (e) => note(`error: ${e.message} at ${e.filename}:${e.lineno}`));
-  window.addEventListener('unhandledrejection', (e) => note(`unhandled rejection: ${e.reason}`));
+  window.addEventListener('unhandledrejection', (e) => note(`unhandled rejection: ${
+    e.reason instanceof WebAssembly.Exception ? 'a WebAssembly exception (a C++ exception that no catch of the program caught)' : e.reason}`));
 }
