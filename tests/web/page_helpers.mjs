@@ -237,3 +237,31 @@ export async function timersWhileStanding() {
   await prismTest.wait(500);
   return { pending: prismTest.pending.size, newTimers: prismTest.set - set };
 }
+
+// In the page: whether the picture in a screenshot (a PNG as base64) at `scale` device pixels
+// to the CSS pixel, its top left corner at device pixel `at`, is the frame tool's frame 0
+// in whole pixels: "ok WIDTH x HEIGHT" (the shot's), or where it is not.
+export async function wholePixels(data, folder, scale, picture, at) {
+  const { pixels: shot, ...image } = await decodePng(data);
+  const frame = (await loadFrames(folder, 'solid'))[0];
+  // Every device pixel is a pixel of the frame at, or next to, its place. At a scale
+  // like 1.5 the last column and row of the shot are only partly the picture's.
+  const width = Math.floor(picture.width * scale);
+  const height = Math.floor(picture.height * scale);
+  for (let y = 0; y < height; y++) {
+    const sy = Math.floor(y / scale);
+    for (let x = 0; x < width; x++) {
+      const sx = Math.floor(x / scale);
+      const i = ((y + at[1]) * image.width + x + at[0]) * 4;
+      let found = false;
+      for (let dy = -1; dy <= 1 && !found; dy++) for (let dx = -1; dx <= 1 && !found; dx++) {
+        const fx = sx + dx, fy = sy + dy;
+        if (fx < 0 || fy < 0 || fx >= picture.width || fy >= picture.height) continue;
+        const j = (fy * picture.width + fx) * 4;
+        found = shot[i] === frame[j] && shot[i + 1] === frame[j + 1] && shot[i + 2] === frame[j + 2];
+      }
+      if (!found) return `device pixel ${x},${y} is blended or misplaced (${image.width} x ${image.height})`;
+    }
+  }
+  return `ok ${image.width} x ${image.height}`;
+}

@@ -9,7 +9,7 @@ import { webDriver } from './ready.mjs';
 import {
   windowLayout, boxOf, checks, sleep, serveSite, contentSecurityPolicy, colourOf, hex, instrument, watchPolicy,
   pngHelpers, pageHelpers, readLayout, readPictureName, tickTiming, tickTimingHolds, tickTimingSays, ticksAfterBusy,
-  timersWhileStanding,
+  timersWhileStanding, wholePixels,
 } from './page_helpers.mjs';
 
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
@@ -179,30 +179,7 @@ for (const scale of [1.5, 2, 3]) {
   await sleep(300);
   const box = await page.evaluate(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; });
   const png = await page.screenshot({ clip: box, encoding: 'base64' });
-  const verdict = await page.evaluate(async (data, f, scale, picture) => {
-    const { pixels: shot, ...image } = await decodePng(data);
-    const frame = (await loadFrames(f, 'solid'))[0];
-    // Every device pixel is a pixel of the frame at, or next to, its place. At a scale
-    // like 1.5 the last column and row of the shot are only partly the picture's.
-    const width = Math.floor(picture.width * scale);
-    const height = Math.floor(picture.height * scale);
-    for (let y = 0; y < height; y++) {
-      const sy = Math.floor(y / scale);
-      for (let x = 0; x < width; x++) {
-        const sx = Math.floor(x / scale);
-        const i = (y * image.width + x) * 4;
-        let found = false;
-        for (let dy = -1; dy <= 1 && !found; dy++) for (let dx = -1; dx <= 1 && !found; dx++) {
-          const fx = sx + dx, fy = sy + dy;
-          if (fx < 0 || fy < 0 || fx >= picture.width || fy >= picture.height) continue;
-          const j = (fy * picture.width + fx) * 4;
-          found = shot[i] === frame[j] && shot[i + 1] === frame[j + 1] && shot[i + 2] === frame[j + 2];
-        }
-        if (!found) return `device pixel ${x},${y} is blended or misplaced (${image.width} x ${image.height})`;
-      }
-    }
-    return `ok ${image.width} x ${image.height}`;
-  }, png, folder, scale, picture);
+  const verdict = await page.evaluate(wholePixels, png, folder, scale, picture, [0, 0]);
   const [shotWidth, shotHeight] = (verdict.match(/([0-9]+) x ([0-9]+)/) ?? []).slice(1).map(Number);
   const fits = (n, css) => n >= Math.floor(css * scale) && n <= Math.ceil(css * scale);
   check(`at ${scale} device pixels to the CSS pixel the picture is frame 0 in whole pixels, unblended`,

@@ -13,7 +13,8 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   windowLayout, boxOf, checks, sleep, serveSite, contentSecurityPolicy, colourOf, hex, instrument, pageHelpers,
-  readLayout, readPictureName, tickTiming, tickTimingHolds, tickTimingSays, ticksAfterBusy, timersWhileStanding,
+  pngHelpers, readLayout, readPictureName, tickTiming, tickTimingHolds, tickTimingSays, ticksAfterBusy,
+  timersWhileStanding, wholePixels,
 } from './page_helpers.mjs';
 import { webKit, watchedPage, watchTrouble } from './webkit.mjs';
 
@@ -184,6 +185,25 @@ const germanStep = await stepMessage(driver);
 check('a refused step of 3 reads 3,00 with the German decimal comma', germanStep === '3,00 für "Step" ist nicht erlaubt!', germanStep);
 trouble.push(...(await run(() => prismTrouble)).map((t) => `step-message.html: ${t}`));
 await driver.close();
+
+// --- Screens with 2 and 3 device pixels to the CSS pixel, as GDK's scale makes them (whole
+// numbers only, on X11): the picture in whole pixels, unblended.
+for (const scale of [2, 3]) {
+  driver = await openBrowser('de_DE.UTF-8', { GDK_SCALE: String(scale) });
+  await driver.manage().window().setRect({ width: 480, height: 480 });
+  await driver.get(base + indexPage);
+  await windowShown(driver);
+  await run(pageHelpers, picture);
+  await run(pngHelpers);
+  await sleep(300);
+  const [left, top, ratio] = await run(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return [r.left, r.top, devicePixelRatio]; });
+  // WebKitGTK misplaces the box of an element's screenshot at a scale above 1: the picture is
+  // cut from the viewport's.
+  const verdict = await run(wholePixels, await driver.takeScreenshot(), folder, scale, picture, [Math.round(left * scale), Math.round(top * scale)]);
+  check(`at ${scale} device pixels to the CSS pixel the picture is frame 0 in whole pixels, unblended`,
+    ratio === scale && verdict.startsWith('ok'), `devicePixelRatio ${ratio}: ${verdict}`);
+  await driver.close();
+}
 
 // --- The system settings that a desktop, a minimal system and a container may have, each
 // with the language WebKit makes of it: the page starts under every one, and the decimal

@@ -31,8 +31,8 @@ const localeVariables = ['LANG', 'LANGUAGE', 'LC_ALL', 'LC_CTYPE', 'LC_MESSAGES'
 
 // selenium-webdriver from MODULES once each of `built` exists, WebKit's programs, and a
 // virtual X server; openBrowser(locale) starts a WebKitWebDriver, and MiniBrowser through it,
-// under the system setting `locale` (LANG's value, or null for none at all): MiniBrowser
-// takes its environment from the driver. A driver's close() ends both.
+// under the system setting `locale` (LANG's value, or null for none at all) and the variables
+// of `more`: MiniBrowser takes its environment from the driver. A driver's close() ends both.
 export async function webKit(modules, built) {
   for (const [program, from] of [['/usr/bin/WebKitWebDriver', 'webkit2gtk-driver'], [miniBrowser, 'libwebkit2gtk-4.1-0'], ['/usr/bin/Xvfb', 'xvfb']])
     if (!existsSync(program)) {
@@ -42,17 +42,18 @@ export async function webKit(modules, built) {
   const selenium = webDriver(modules, built, 'selenium-webdriver');
   const { Pointer } = webDriver(modules, [], 'selenium-webdriver/lib/input');
   // On the display number that the server finds free.
-  const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '2048x1600x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((done, fail) => {
     let said = '';
     xvfb.stdio[3].on('data', (d) => { said += d; if (said.includes('\n')) done(`:${said.trim()}`); });
     xvfb.on('exit', (code) => fail(new Error(`Xvfb ended (${code}) before it named its display`)));
   });
 
-  async function openBrowser(locale = 'de_DE.UTF-8') {
+  async function openBrowser(locale = 'de_DE.UTF-8', more = {}) {
     const env = { ...process.env, DISPLAY: display };
     for (const name of localeVariables) delete env[name];
     if (locale) env.LANG = locale;
+    Object.assign(env, more);
     const port = await freePort();
     const driverProcess = startGroup('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     let said = '';
