@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -156,6 +158,64 @@ TEST(TimerRule, TicksThatFallDueWhileTheLoopIsBusyAreNotStoredUp)
                                               << " ms before the whole period after tick " << i - 1 << ": stored up";
     }
     EXPECT_LE(log.at.size(), 4u);
+}
+
+// The ticks keep the phase of the start: each comes in a period of its own, no earlier than
+// whole periods after the start, and close after it; and when a handler holds the loop up
+// past the next tick's moment, that tick comes once the loop is free and the ones after it
+// back on the old phase. A timer that starts each period afresh when a tick is handled (as
+// GLib's timeouts do) brings them all a busy spell late from then on, and one that drifts
+// a little each period gathers it; both stay late here. How late a tick may be is a bound
+// measured on a busy machine, for the median of the ticks, which one tick that the machine
+// held up cannot move.
+TEST(TimerRule, TicksKeepThePhaseOfTheStartAndComeBackToItAfterABusyHandler)
+{
+    constexpr double Period = 50;
+    // This tick's handler keeps the loop busy 2.5 periods: the next tick falls due meanwhile,
+    // and comes more than a period late (Qt's own timers start afresh after such a tick).
+    constexpr std::size_t HeldUp = 8;
+    constexpr std::size_t Ticks = 18;
+    constexpr double Slack = 2; // a browser counts whole milliseconds
+    // Half of how late a timer that starts afresh would be, and well above what the ticks of
+    // every side came late by with every core of the machine busy (under 3 ms in Wine).
+    constexpr double Bound = 12;
+    TTimer timer;
+    std::vector<double> at;
+    timer.OnTimer = [&](TObject *) {
+        at.push_back(side::now());
+        if (at.size() == HeldUp)
+            side::busy(2.5 * Period);
+        if (at.size() == Ticks)
+            timer.SetInterval(0);
+    };
+    const double started = side::now();
+    timer.SetInterval(std::uint32_t(Period));
+    ASSERT_TRUE(side::waitFor([&] { return at.size() == Ticks; }, 40 * Ticks * Period));
+    // Which period each tick came in, and how late in it.
+    std::vector<double> periods, late, lateBefore, lateAfter;
+    std::string ticks;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        periods.push_back(std::floor((at[i] - started + Slack) / Period));
+        late.push_back(at[i] - started - periods[i] * Period);
+        ticks += " " + std::to_string(at[i] - started);
+        if (i + 1 < HeldUp)
+            lateBefore.push_back(late[i]);
+        else if (i > HeldUp) // the one after the busy handler comes once the loop is free
+            lateAfter.push_back(late[i]);
+    }
+    SCOPED_TRACE("the ticks came at (ms after the start):" + ticks);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        EXPECT_GE(periods[i], double(i + 1)) << "tick " << i << " came before " << i + 1 << " whole periods";
+        if (i > 0) {
+            EXPECT_GT(periods[i], periods[i - 1]) << "ticks " << i - 1 << " and " << i << " came in one period";
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    EXPECT_LE(median(lateBefore), Bound) << "the ticks did not keep the phase of the start";
+    EXPECT_LE(median(lateAfter), Bound) << "after the busy handler the ticks did not come back to the old phase";
 }
 
 TEST(TimerRule, NoTickComesAfterTheIntervalIsZero)

@@ -230,7 +230,7 @@ void advance(double milliseconds)
         const std::function<void()> tick = t.tick;
         tick();
     }
-    clock = until;
+    clock = std::max(clock, until); // a handler that kept the loop busy moved it on already
     handleQueued();
 }
 
