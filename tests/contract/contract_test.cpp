@@ -164,10 +164,10 @@ TEST(TimerRule, TicksThatFallDueWhileTheLoopIsBusyAreNotStoredUp)
 // whole periods after the start, and close after it; and when a handler holds the loop up
 // past the next tick's moment, that tick comes once the loop is free and the ones after it
 // back on the old phase. A timer that starts each period afresh when a tick is handled (as
-// GLib's timeouts do) brings them all a busy spell late from then on, and one that drifts
-// a little each period gathers it; both stay late here. How late a tick may be is a bound
-// measured on a busy machine, for the median of the ticks, which one tick that the machine
-// held up cannot move.
+// GLib's timeouts do, and Qt's after a tick more than a period late) brings them all the
+// busy spell's overrun late from then on, and one that drifts gathers its drift. How late a
+// tick may be is a bound measured on a busy machine, for the median of the ticks, which one
+// tick that the machine held up cannot move.
 TEST(TimerRule, TicksKeepThePhaseOfTheStartAndComeBackToItAfterABusyHandler)
 {
     constexpr double Period = 50;
