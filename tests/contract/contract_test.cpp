@@ -647,33 +647,36 @@ TEST(Form, IsCentredOnTheWorkAreaWhenFirstShown)
 
 // A button that counts its own end, so that a test sees the form free it.
 struct CountedButton : TButton {
-    CountedButton(TForm *owner, int &freed) : TButton(owner), freed(freed) { }
-    ~CountedButton() override { ++freed; }
-    int &freed;
+    CountedButton(TForm *owner, std::vector<int> &freed, int id) : TButton(owner), freed(freed), id(id) { }
+    ~CountedButton() override { freed.push_back(id); }
+    std::vector<int> &freed;
+    int id;
 };
 
-// A form frees its controls; a control freed earlier leaves the form first, so nothing is
-// freed twice (the sanitizer build would see it).
+// A form frees its controls, newest first, as an owner does; a control freed earlier leaves
+// the form first, so nothing is freed twice (the sanitizer build would see it).
 
-TEST(Form, FreesItsControlsAndAControlFreedEarlierLeavesIt)
+TEST(Form, FreesItsControlsNewestFirstAndAControlFreedEarlierLeavesIt)
 {
     auto form = std::make_unique<TForm>(plainForm());
-    int freed = 0;
-    auto *first = new CountedButton(form.get(), freed);
+    std::vector<int> freed;
+    auto *first = new CountedButton(form.get(), freed, 1);
     auto *image = new TImage(form.get());
-    auto *last = new CountedButton(form.get(), freed);
+    auto *last = new CountedButton(form.get(), freed, 2);
     EXPECT_EQ(first->Owner(), form.get());
     EXPECT_EQ(form->ComponentCount(), 3);
     delete image;
     delete first;
     ASSERT_EQ(form->ComponentCount(), 1);
     EXPECT_EQ(form->Components(0), last);
-    EXPECT_EQ(freed, 1) << "the button freed earlier";
+    EXPECT_EQ(freed, std::vector<int>{1}) << "the button freed earlier";
+    new CountedButton(form.get(), freed, 3);
+    new CountedButton(form.get(), freed, 4);
     form->Show();
     side::settle();
     form.reset();
     side::settle();
-    EXPECT_EQ(freed, 2) << "the form left its last control alive";
+    EXPECT_EQ(freed, (std::vector<int>{1, 4, 3, 2})) << "the form did not free its controls newest first";
 }
 
 // ---- The error display ----

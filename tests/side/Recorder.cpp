@@ -61,9 +61,13 @@ void handleQueued()
         queuedPresses.erase(queuedPresses.begin());
         entry(widgets, button).pressed();
     }
-    // A handler above may have destroyed a picture; painting destroys none.
-    for (auto &[handle, w] : widgets)
-        paint(w);
+    // A handler above may have destroyed a picture; painting destroys none. Only what is
+    // shown is painted: a picture in a hidden window keeps its request until it shows.
+    for (auto &[handle, w] : widgets) {
+        const auto window = windows.find(w.seen.window);
+        if (window != windows.end() && window->second.shown)
+            paint(w);
+    }
 }
 
 } // namespace
