@@ -273,6 +273,9 @@ TEST_F(Buttons, APressCallsTheHandlerOnceWithTheButtonAndAGreyedOneNothing)
     EXPECT_EQ(senders.size(), 1u) << "a greyed button called its handler";
 }
 
+// The side's own part of the rule, not only the shared part's check of Enabled: the native
+// button is greyed before the toolkit handles the press it queued, and the toolkit drops
+// that press, so that the side reports none.
 TEST_F(Buttons, APressQueuedBeforeTheButtonWasGreyedCallsNothing)
 {
     SKIP_WHERE_UNSEEN(side::Rule::QueuedPress);
@@ -284,15 +287,18 @@ TEST_F(Buttons, APressQueuedBeforeTheButtonWasGreyedCallsNothing)
     side::settle();
     side::queuePress(*button);
     button->SetEnabled(false);
+    EXPECT_FALSE(side::seen(*button).enabled) << "the native button was not greyed at once";
     side::settle();
     side::wait(50);
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(button->pressesReported(), 0) << "the toolkit delivered the press to the greyed button";
     button->SetEnabled(true);
     side::settle();
     side::queuePress(*button);
     side::settle();
     side::wait(50);
     EXPECT_EQ(clicks, 1) << "a queued press on an enabled button is handled";
+    EXPECT_EQ(button->pressesReported(), 1);
 }
 
 TEST_F(Buttons, AnErrorInTheHandlerGoesToTheErrorDisplayAndTheLoopGoesOn)

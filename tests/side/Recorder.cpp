@@ -59,7 +59,10 @@ void handleQueued()
     while (!queuedPresses.empty()) {
         const headless::Handle button = queuedPresses.front();
         queuedPresses.erase(queuedPresses.begin());
-        entry(widgets, button).pressed();
+        // Taken as it is now: a widget greyed since the press was queued takes it no more.
+        WidgetEntry &w = entry(widgets, button);
+        if (w.seen.enabled)
+            w.pressed();
     }
     // A handler above may have destroyed a picture; painting destroys none. Only what is
     // shown is painted: a picture in a hidden window keeps its request until it shows.
