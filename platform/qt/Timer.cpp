@@ -2,11 +2,11 @@
 // moment on the phase of the start and aimed anew at each tick. Qt's own repeating timers
 // keep the phase only while no tick comes more than a period late: after such a tick they
 // start the period afresh from it, and every tick after it comes that much off the phase.
-// Qt counts a timer in whole milliseconds and never runs one early: the moment is rounded
-// up, so a tick comes up to a millisecond late, and the next is aimed from the start again,
-// so that the rounding never gathers. A tick that comes late (a busy loop) is followed by
-// the next one due, never by a burst of the ones missed. While the prism stands nothing is
-// pending.
+// Qt counts a timer in whole milliseconds and never runs one early: the wait is rounded
+// up, so a tick comes up to a millisecond late; each is aimed at a moment counted from the
+// start, so that the rounding never gathers beyond that millisecond. A tick that comes
+// late (a busy loop) is followed by the next one due, never by a burst of the ones missed.
+// While the prism stands nothing is pending.
 #include "platform/Timer.h"
 
 #include <QObject>
