@@ -45,7 +45,9 @@ script_value() { sed -n "s/^$2='\\(.*\\)'\$/\\1/p" "$root/$1"; }
 
 # The programs, by file; a case marks the ones it runs.
 declare -A programs covered
-files=$(cd "$root" && grep -rlw awk tests scripts bench .ci test.sh run.sh | grep -v '^tests/scripts/' | sort)
+files=$(cd "$root" && for place in tests scripts bench .ci test.sh run.sh; do
+  [ ! -e "$place" ] || grep -rlw awk "$place" || true
+done | grep -v '^tests/scripts/' | sort)
 for file in $files; do
   i=0
   while IFS= read -r -d '' program; do
