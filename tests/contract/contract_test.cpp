@@ -271,6 +271,8 @@ TEST_F(Buttons, APressCallsTheHandlerOnceWithTheButtonAndAGreyedOneNothing)
     side::press(*button);
     side::settle();
     EXPECT_EQ(senders.size(), 1u) << "a greyed button called its handler";
+    // The side's own greying took the press, not only the shared part's check of Enabled.
+    EXPECT_EQ(button->pressesReported(), 1) << "the toolkit delivered a press to the greyed button";
 }
 
 // The side's own part of the rule, not only the shared part's check of Enabled: the native
