@@ -61,7 +61,7 @@ TEST(PaintSchedule, ATickPaintsWhatItChangedOnceAndNothingOfEarlierTicks)
     EXPECT_EQ(browser.takePainted(), (Painted{"a", "b"}));
     browser.tick([](auto &s) { s.repaint(b); });
     EXPECT_EQ(browser.takePainted(), (Painted{"b"})) << "a picture of an earlier tick was painted again";
-    browser.tick([](auto &) {});
+    browser.tick([](auto &) { /* a tick that changes no picture */ });
     EXPECT_EQ(browser.takePainted(), Painted{});
     EXPECT_TRUE(browser.frames.empty()) << "a tick asked for an animation frame";
 }
