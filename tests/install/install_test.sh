@@ -58,7 +58,6 @@ else
   "$here/../../scripts/build-deb.sh" "$work/package" >/dev/null
 fi
 deb=$(ls "$work"/package/prism-demo_*.deb)
-dsc=$(ls "$work"/package/prism-demo_*.dsc)
 check "the source package and the .deb come with their SHA256SUMS" bash -c "cd '$work/package' && sha256sum --quiet -c SHA256SUMS"
 depends=$(dpkg-deb -f "$deb" Depends)
 check "the package depends on Qt Widgets (worked out by dpkg-shlibdeps): $depends" \
@@ -103,11 +102,8 @@ all_units_built_with_clash_and_cet_protection() {
   fi
 }
 check "and every compile unit was built with stack clash and control-flow protection" all_units_built_with_clash_and_cet_protection
-lintian_status=0
-lintian_out=$(lintian --fail-on error,warning "$deb" "$dsc" 2>&1) || lintian_status=$?
-lintian_tags=$(grep -cE '^[EW]: ' <<<"$lintian_out" || true)
-check "lintian runs on the .deb and the source package and reports no error and no warning ($lintian_tags)" [ "$lintian_status" -eq 0 ]
-[ "$lintian_status" -eq 0 ] || echo "$lintian_out"
+check "lintian --pedantic --display-info says nothing on the .deb, its debug symbols, the source package and the .changes" \
+  lintian_silent "$work/package"
 
 if [ "$(id -u)" -eq 0 ]; then
   if dpkg -s prism-demo >/dev/null 2>&1; then
