@@ -38,6 +38,7 @@ packages=(
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
   build-essential debhelper devscripts      # the Debian source package, and hardening-check
+  autopkgtest mmdebstrap                    # the package's autopkgtest, in a throwaway Debian
   appstream                                 # checking the AppStream metadata
   man-db                                    # checking the manual pages
 )
