@@ -21,6 +21,7 @@ source "$here/lib.sh"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check "the program and the frame tool are installed" [ -x "$prefix/bin/prism-demo" ] && [ -x "$prefix/bin/prism-frames" ]
+check "the installed programs carry no RUNPATH or RPATH" no_runpath "$prefix/bin/prism-demo" "$prefix/bin/prism-frames"
 for page in man6/prism-demo.6.gz man1/prism-frames.1.gz; do
   check "the manual page $page reads without a warning from man" bash -c \
     "out=\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$prefix/share/man/$page' 2>&1 >/dev/null); [ -z \"\$out\" ] || { echo \"\$out\"; false; }"
@@ -81,6 +82,7 @@ check "the binaries in the package are stripped" bash -c "
   mkdir -p '$work/unpacked' && dpkg-deb -x '$deb' '$work/unpacked' &&
   file '$work/unpacked/usr/bin/prism-demo' '$work/unpacked/usr/bin/prism-frames' | grep -c ', stripped' | grep -qx 2"
 check "the package has an extended description" bash -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
+check "the packaged programs carry no RUNPATH or RPATH" no_runpath "$work/unpacked/usr/bin/prism-demo" "$work/unpacked/usr/bin/prism-frames"
 check "the packaged programs are hardened: PIE, stack protector, fortify, read-only relocations, immediate binding" bash -c "
   for binary in '$work/unpacked/usr/bin/prism-demo' '$work/unpacked/usr/bin/prism-frames'; do
     report=\$(hardening-check \"\$binary\" 2>&1 || true)

@@ -31,3 +31,16 @@ lintian_silent() {
   out=$(lintian --pedantic --display-info --display-experimental "${files[@]}" 2>&1 | grep -v '^running with root privileges') || true
   [ -z "$out" ] || { echo "$out"; return 1; }
 }
+
+# no_runpath PROGRAM...: no RUNPATH nor RPATH in the programs' dynamic sections, so that the
+# loader looks for their libraries only where the system keeps them.
+no_runpath() {
+  local program found=0
+  for program in "$@"; do
+    if readelf -d "$program" | grep -E '\((RUNPATH|RPATH)\)'; then
+      echo "  in $program"
+      found=1
+    fi
+  done
+  [ "$found" -eq 0 ]
+}

@@ -38,6 +38,7 @@ done
 
 check "lintian --pedantic --display-info says nothing on the .deb, its debug symbols, the source package and the .changes" \
   lintian_silent "$work/package"
+check "the packaged programs carry no RUNPATH or RPATH" no_runpath "$work/unpacked/usr/bin/prism-demo" "$work/unpacked/usr/bin/prism-frames"
 
 check "the packaged frame tool, under the emulator, writes the build machine's frames and icons" \
   "$here/../tools/frames_match.sh" "$emulator" "$work/unpacked/usr/bin/prism-frames" "$native"
