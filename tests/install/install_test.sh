@@ -39,7 +39,24 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 metainfo=$prefix/share/metainfo/localhost.prism_demo.DEMO.metainfo.xml
-check "the AppStream metadata passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+# As strictly as appstreamcli validates, with its network checks: every address it names must
+# be reached, and it must know every element. Where no site is named (PRISM_SITE_URL), the
+# metadata names no home page, as the project has none yet; AppStream from 1.0 on warns of
+# that, and lets one who validates a component without an active home page say so, the one
+# warning it lets be set aside.
+metainfo_validates() { # metainfo_validates FILE
+  local options=(--pedantic) out status=0 version
+  version=$(appstreamcli --version | grep -Eo '[0-9]+\.[0-9.]+' | head -n 1)
+  if ! grep -q '<url type="homepage">' "$1" && dpkg --compare-versions "$version" ge 1.0; then
+    options+=(--override=url-homepage-missing=info)
+  fi
+  out=$(appstreamcli validate "${options[@]}" "$1" 2>&1) || status=$?
+  [ "$status" -eq 0 ] && ! grep -Eq '^(E|W):|unknown-tag' <<<"$out" && return 0
+  echo "$out" | sed 's/^/  /'
+  return 1
+}
+check "the AppStream metadata passes appstreamcli validate --pedantic, with its network checks, and has no element unknown to it" \
+  metainfo_validates "$metainfo"
 metainfo_complete() {
   local released
   released=$(date -u -d "$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Date)" +%Y-%m-%d)
@@ -82,6 +99,8 @@ check "the binaries in the package are stripped" bash -c "
   mkdir -p '$work/unpacked' && dpkg-deb -x '$deb' '$work/unpacked' &&
   file '$work/unpacked/usr/bin/prism-demo' '$work/unpacked/usr/bin/prism-frames' | grep -c ', stripped' | grep -qx 2"
 check "the package has an extended description" bash -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
+check "the packaged AppStream metadata, written for the release's AppStream, validates as strictly" \
+  metainfo_validates "$work/unpacked/usr/share/metainfo/localhost.prism_demo.DEMO.metainfo.xml"
 check "the packaged programs carry no RUNPATH or RPATH" no_runpath "$work/unpacked/usr/bin/prism-demo" "$work/unpacked/usr/bin/prism-frames"
 check "the packaged programs are hardened: PIE, stack protector, fortify, read-only relocations, immediate binding" bash -c "
   for binary in '$work/unpacked/usr/bin/prism-demo' '$work/unpacked/usr/bin/prism-frames'; do
