@@ -31,6 +31,7 @@ packages=(
   fonts-dejavu-core                         # a font for the button captions
   qt6ct                                     # a real colour scheme for the clash test
   g++-mingw-w64-x86-64-posix nsis zip       # the Windows program, its installer and its zip
+  osslsigncode python3-pefile               # signing them, and reading their version resources
   wine wine64                               # the Windows program's tests
   emscripten nodejs npm ca-certificates     # the web page, its server and its tests' driver
   chromium firefox-esr                      # the web page's tests

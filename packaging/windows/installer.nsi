@@ -8,6 +8,8 @@ Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "prism-demo"
+; Named as the program's own version resource names it (app/windows/prism-demo.rc.in).
+!define COMPANY "The prism-demo developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 
 Name "DEMO ${VERSION}"
@@ -30,6 +32,7 @@ SetDateSave off
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=${LANG_GERMAN} "ProductName" "prism-demo"
+VIAddVersionKey /LANG=${LANG_GERMAN} "CompanyName" "${COMPANY}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "FileDescription" "DEMO: Installation"
 VIAddVersionKey /LANG=${LANG_GERMAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "ProductVersion" "${VERSION}"
@@ -54,7 +57,7 @@ Section "DEMO"
   CreateShortCut "$SMPROGRAMS\DEMO.lnk" "$INSTDIR\prism-demo.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "DEMO"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The prism-demo developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\prism-demo.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
