@@ -9,8 +9,9 @@
 # it is built: every time stamp is SOURCE_DATE_EPOCH (scripts/source-date-epoch.sh).
 #
 # Signed, with Authenticode, where a code-signing certificate and its key are given: the
-# program before it goes into the zip and the installer, and then the installer, each by
-# osslsigncode with SHA-256, and with a time stamp from the RFC 3161 server that
+# program before it goes into the zip and the installer, the uninstaller as the installer
+# holds it, and then the installer, each by osslsigncode with SHA-256
+# (scripts/sign-windows.sh), and with a time stamp from the RFC 3161 server that
 # PRISM_SIGN_TIMESTAMP names, so that the signature holds after the certificate expires.
 #   PRISM_SIGN_CERT            the certificate, PEM or DER, with its chain if any
 #   PRISM_SIGN_KEY             its private key, PEM or DER
@@ -27,15 +28,9 @@ if [ -n "${PRISM_SIGN_CERT:-}${PRISM_SIGN_KEY:-}" ]; then
     [ -r "$file" ] || { echo "signing needs PRISM_SIGN_CERT and PRISM_SIGN_KEY, readable files: '$file' is not" >&2; exit 2; }
   done
   signing=yes
+  export PRISM_SIGN_CERT PRISM_SIGN_KEY PRISM_SIGN_KEY_PASS_FILE PRISM_SIGN_TIMESTAMP
 fi
-# sign FILE DESCRIPTION: FILE signed in place (written beside and renamed).
-sign() {
-  osslsigncode sign -certs "$PRISM_SIGN_CERT" -key "$PRISM_SIGN_KEY" \
-    ${PRISM_SIGN_KEY_PASS_FILE:+-readpass "$PRISM_SIGN_KEY_PASS_FILE"} -h sha256 -n "$2" \
-    ${PRISM_SIGN_TIMESTAMP:+-ts "$PRISM_SIGN_TIMESTAMP"} -in "$1" -out "$1.signed" >/dev/null
-  chmod --reference="$1" "$1.signed"
-  mv "$1.signed" "$1"
-}
+sign() { "$root/scripts/sign-windows.sh" "$@"; }
 out=$(mkdir -p "${1:-$root/build-windows}" && cd "${1:-$root/build-windows}" && pwd)
 version=$(sed -n 's/^project(prism-demo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
@@ -86,7 +81,9 @@ rm -f "$out/prism-demo-$version-win64.zip.part"
 mv "$out/prism-demo-$version-win64.zip.part" "$out/prism-demo-$version-win64.zip"
 
 # The installer.
-makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DICON="$out/tree/prism-demo.ico" \
+uninstaller_signed=()
+if [ "$signing" = yes ]; then uninstaller_signed=(-DSIGN="$root/scripts/sign-windows.sh"); fi
+makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DICON="$out/tree/prism-demo.ico" "${uninstaller_signed[@]}" \
   -DOUTFILE="$out/prism-demo-$version-setup.exe.part" "$root/packaging/windows/installer.nsi"
 if [ "$signing" = yes ]; then sign "$out/prism-demo-$version-setup.exe.part" "DEMO: Installation"; fi
 mv "$out/prism-demo-$version-setup.exe.part" "$out/prism-demo-$version-setup.exe"

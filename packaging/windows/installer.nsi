@@ -2,7 +2,7 @@
 ; installs for all users into Program Files, with a Start-menu entry "DEMO", an uninstaller
 ; and an entry under installed programs. Uninstalling removes all of it.
 ; Defines: VERSION, SOURCE (the folder with prism-demo.exe, LICENSE.txt and README.txt),
-; ICON, OUTFILE.
+; ICON, OUTFILE; and SIGN, a command that signs a file in place, for a signed build.
 ; A 64-bit installer for the 64-bit program.
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -19,6 +19,10 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ; The same input gives the same installer.
 SetDateSave off
+!ifdef SIGN
+  ; The uninstaller as the installer will write it, signed before the installer takes it in.
+  !uninstfinalize '"${SIGN}" "%1" "DEMO: Deinstallation"'
+!endif
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows downloads, ready to be signed: given a code-signing certificate, its key and a
 # time-stamp server, scripts/build-windows.sh signs prism-demo.exe before it goes into the zip
-# and the installer, and then the installer, and osslsigncode verifies each signature, the
-# certificate's chain and the time stamp. The test makes its own certificate authority with a
+# and the installer, the uninstaller that the installer writes, and the installer, and
+# osslsigncode verifies each signature, the certificate's chain and the time stamp; the
+# uninstaller as the signed installer writes it, installing silently in a Wine prefix of the
+# test's own. The test makes its own certificate authority with a
 # code-signing certificate and a time-stamp server's (openssl), and runs that server on
 # 127.0.0.1 (signing/tsa.py). The downloads built without a certificate (WINDOWS_BUILD) carry
 # no signature, and the installer's version resource names the company as the program's does
@@ -15,10 +17,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 tsa_pid=
-trap '[ -z "$tsa_pid" ] || kill "$tsa_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
 # shellcheck source=lib.sh
 source "$here/lib.sh"
+# shellcheck source=../../scripts/wine-prefix.sh
+source "$root/scripts/wine-prefix.sh"
+cleanup() {
+  [ -z "$tsa_pid" ] || kill "$tsa_pid" 2>/dev/null || true
+  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 version=$(sed -n 's/^project(prism-demo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 setup=prism-demo-$version-setup.exe zip=prism-demo-$version-win64.zip
 
@@ -94,6 +102,11 @@ cp "$signed/prism-demo.exe" "$work/changed.exe"
 printf '\x5a' | dd of="$work/changed.exe" bs=1 seek=$(($(stat -c %s "$work/changed.exe") / 3)) conv=notrunc status=none
 check "a program changed after signing fails osslsigncode verify" bash -c '! osslsigncode verify -CAfile "$1" -in "$2" >/dev/null 2>&1' - \
   "$work/ca.pem" "$work/changed.exe"
+use_wine_prefix "$work/wine"
+installed="$WINEPREFIX/drive_c/Program Files/prism-demo"
+check "the signed installer installs silently (in Wine)" wine_run "$signed/$setup" /S
+check "and writes the signed uninstaller" verified "$installed/uninstall.exe"
+check "and the signed program" cmp "$installed/prism-demo.exe" "$signed/prism-demo.exe"
 check "SHA256SUMS holds the signed downloads" bash -c 'cd "$1" && sha256sum --quiet -c SHA256SUMS' - "$signed"
 
 echo "$passes passed, $failures failed"
