@@ -15,18 +15,22 @@
 # --arch arm64: cross-built for 64-bit ARM with Debian's cross toolchain, as
 # `dpkg-buildpackage -a arm64 -Pcross` does (the build dependencies for arm64 come with
 # `scripts/install-deps.sh --arm64`).
-# Usage: scripts/build-deb.sh [--arch ARCH] [OUT]   (default build-deb/, or build-deb-ARCH/)
+# --source: the source package alone, and its .changes, as an upload of the source carries it.
+# Usage: scripts/build-deb.sh [--arch ARCH | --source] [OUT]   (default build-deb/, or build-deb-ARCH/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cross=()
 default_out=$root/build-deb
 if [ "${1:-}" = --arch ]; then
-  [ -n "${2:-}" ] || { echo "usage: $0 [--arch ARCH] [OUT]" >&2; exit 2; }
+  [ -n "${2:-}" ] || { echo "usage: $0 [--arch ARCH | --source] [OUT]" >&2; exit 2; }
   if [ "$2" != "$(dpkg --print-architecture)" ]; then
     cross=(-a "$2" -Pcross)
     default_out=$root/build-deb-$2
   fi
   shift 2
+elif [ "${1:-}" = --source ]; then
+  cross=(-S)
+  shift
 fi
 out=$(mkdir -p "${1:-$default_out}" && cd "${1:-$default_out}" && pwd)
 # The package's time stamps are SOURCE_DATE_EPOCH where it is set, otherwise the date of the
@@ -70,14 +74,17 @@ fi
 if [ -n "${DEBEMAIL:-}" ]; then
   packager=$DEBEMAIL
   [[ $packager == *'<'* ]] || packager="${DEBFULLNAME:-$(getent passwd "$(id -un)" | cut -d: -f5 | cut -d, -f1)} <$DEBEMAIL>"
-  sed -i "s|^Maintainer: .*|Maintainer: ${packager//|/\\|}|" "$debian/control"
-  sed -i "0,/^ -- .*>  /s|^ -- .*>  | -- ${packager//|/\\|}  |" "$debian/changelog"
+  # (As sed's replacement, with its own characters taken as they are.)
+  packager=$(sed 's/[\\|&]/\\&/g' <<<"$packager")
+  sed -i "s|^Maintainer: .*|Maintainer: $packager|" "$debian/control"
+  sed -i "0,/^ -- .*>  /s|^ -- .*>  | -- $packager  |" "$debian/changelog"
 fi
 
 (cd "$work/prism-demo" && DEB_BUILD_OPTIONS="parallel=2 ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc "${since[@]}" "${cross[@]}" >"$work/build.log" 2>&1) || {
   tail -n 40 "$work/build.log" >&2
   exit 1
 }
+shopt -s nullglob
 rm -f "$out"/*.deb "$out"/*.dsc "$out"/*.tar.* "$out"/*.buildinfo "$out"/*.changes "$out/SHA256SUMS"
 cp "$work"/*.deb "$work"/*.dsc "$work"/*.tar.* "$work"/*.buildinfo "$work"/*.changes "$out/"
 cp "$work/build.log" "$out/build.log"

@@ -123,8 +123,20 @@ all_units_built_with_clash_and_cet_protection() {
   fi
 }
 check "and every compile unit was built with stack clash and control-flow protection" all_units_built_with_clash_and_cet_protection
+mapfile -t artefacts < <(upload "$work/package")
 check "lintian --pedantic --display-info says nothing on the .deb, its debug symbols, the source package and the .changes" \
-  lintian_silent "$work/package"
+  lintian_silent "${artefacts[@]}"
+# A packager's own name and address, as Debian's tools take them, in the source package that
+# they would upload, which lintian finds as clean.
+packaged_by_packager() {
+  local dir=$work/by-packager who='Erika Müller <erika@example.org>'
+  DEBFULLNAME='Erika Müller' DEBEMAIL=erika@example.org "$here/../../scripts/build-deb.sh" --source "$dir" >/dev/null &&
+    grep -qxF "Maintainer: $who" "$dir"/prism-demo_*.dsc && grep -qxF "Maintainer: $who" "$dir"/prism-demo_*_source.changes &&
+    grep -qxF "Changed-By: $who" "$dir"/prism-demo_*_source.changes &&
+    lintian_silent "$dir"/prism-demo_*.dsc "$dir"/prism-demo_*_source.changes
+}
+check "DEBFULLNAME and DEBEMAIL make the packager the source package's maintainer and the .changes' Changed-By" \
+  packaged_by_packager
 
 if [ "$(id -u)" -eq 0 ]; then
   if dpkg -s prism-demo >/dev/null 2>&1; then

@@ -19,18 +19,19 @@ package_built_beside() {
   cp -r "$beside/package" "$dest"
 }
 
-# lintian_silent DIR: lintian at its strictest (every tag down to the pedantic and the merely
-# informative ones) on each artefact of the upload that scripts/build-deb.sh left in DIR: the
-# .deb, its debug symbols, the source package and the .changes. It must say nothing; what it
-# says is shown.
+# lintian_silent FILE...: lintian at its strictest (every tag down to the pedantic and the
+# merely informative ones) on artefacts of an upload that scripts/build-deb.sh built. It must
+# say nothing; what it says is shown.
 lintian_silent() {
-  local dir=$1 files out
-  files=("$dir"/prism-demo_*.deb "$dir"/prism-demo-dbgsym_*.deb "$dir"/prism-demo_*.dsc "$dir"/prism-demo_*.changes)
-  for file in "${files[@]}"; do [ -f "$file" ] || { echo "no $file"; return 1; }; done
+  local file out
+  for file in "$@"; do [ -f "$file" ] || { echo "no $file"; return 1; }; done
   # (Its advice against running as root is not about the package.)
-  out=$(lintian --pedantic --display-info --display-experimental "${files[@]}" 2>&1 | grep -v '^running with root privileges') || true
+  out=$(lintian --pedantic --display-info --display-experimental "$@" 2>&1 | grep -v '^running with root privileges') || true
   [ -z "$out" ] || { echo "$out"; return 1; }
 }
+# upload DIR: every artefact of the upload that scripts/build-deb.sh left in DIR, the .deb,
+# its debug symbols, the source package and the .changes.
+upload() { printf '%s\n' "$1"/prism-demo_*.deb "$1"/prism-demo-dbgsym_*.deb "$1"/prism-demo_*.dsc "$1"/prism-demo_*.changes; }
 
 # no_runpath PROGRAM...: no RUNPATH nor RPATH in the programs' dynamic sections, so that the
 # loader looks for their libraries only where the system keeps them.

@@ -36,8 +36,9 @@ for program in prism-demo prism-frames; do
   done
 done
 
+mapfile -t artefacts < <(upload "$work/package")
 check "lintian --pedantic --display-info says nothing on the .deb, its debug symbols, the source package and the .changes" \
-  lintian_silent "$work/package"
+  lintian_silent "${artefacts[@]}"
 check "the packaged programs carry no RUNPATH or RPATH" no_runpath "$work/unpacked/usr/bin/prism-demo" "$work/unpacked/usr/bin/prism-frames"
 
 check "the packaged frame tool, under the emulator, writes the build machine's frames and icons" \
