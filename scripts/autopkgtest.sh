@@ -6,7 +6,9 @@
 #
 # That Debian is a minimal one from mmdebstrap with what the tests and the package depend on,
 # made once and cached in $PRISM_AUTOPKGTEST_CACHE (default ~/.cache/prism-demo/autopkgtest),
-# and made anew when it is older than a week or lacks a package. Every run lays a fresh
+# and made anew when it is older than a week or lacks a package (from the archive that
+# PRISM_DEBIAN_MIRROR and PRISM_DEBIAN_SECURITY_MIRROR name, Debian's own unless set; a cold
+# start takes under a minute, a warm run a quarter of one). Every run lays a fresh
 # layer over it (overlayfs) in a mount namespace of its own, so that nothing a run installs
 # or leaves outlives it, and the mounts go with the namespace whatever ends the run.
 # autopkgtest reaches it as a chroot (autopkgtest-virt-chroot), which needs root.
@@ -27,6 +29,14 @@ fi
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:?}")
 arch=$(dpkg --print-architecture)
 mirror=${PRISM_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# A stable release with its updates and security fixes, which the package may have been built
+# against.
+sources=("deb $mirror $codename main")
+# shellcheck source=/dev/null
+if [ -n "$(. /etc/os-release && echo "${VERSION_ID:-}")" ]; then
+  sources+=("deb $mirror $codename-updates main"
+    "deb ${PRISM_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security} $codename-security main")
+fi
 cache=${PRISM_AUTOPKGTEST_CACHE:-$HOME/.cache/prism-demo/autopkgtest}
 base=$cache/$codename-$arch
 mkdir -p "$cache"
@@ -44,7 +54,7 @@ if [ ! -d "$base" ] || [ "$(cat "$base.packages" 2>/dev/null)" != "$packages" ] 
   say "making the base: Debian $codename with $packages"
   rm -rf "$base.new"
   # The package lists stay, so that autopkgtest finds what it needs without fetching them.
-  if ! mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists --include="$packages" "$codename" "$base.new" "$mirror" \
+  if ! mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists --include="$packages" "$codename" "$base.new" "${sources[@]}" \
     >"$cache/mmdebstrap.log" 2>&1; then
     tail -n 20 "$cache/mmdebstrap.log" >&2
     exit 1
