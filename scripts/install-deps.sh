@@ -58,6 +58,7 @@ if [ "$arm64" = yes ]; then
   packages+=(
     crossbuild-essential-arm64 pkgconf:arm64  # the cross compilers, and pkg-config for arm64's libraries
     qt6-base-dev:arm64 libgif-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64  # what the build links
+    libxcb-icccm4-dev:arm64                   # and the package's build needs for arm64
   )
   # qemu-user-static: the user-mode emulator, built static, which runs arm64 programs without
   # binfmt_misc (named qemu-user from Debian 13 on, where that package is static itself).
