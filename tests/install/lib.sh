@@ -21,12 +21,14 @@ package_built_beside() {
 
 # lintian_silent FILE...: lintian at its strictest (every tag down to the pedantic and the
 # merely informative ones) on artefacts of an upload that scripts/build-deb.sh built. It must
-# say nothing; what it says is shown.
+# say nothing but, where the package overrides a hint with its reason, that it did so, and
+# that no override went unused; what it says is shown.
 lintian_silent() {
   local file out
   for file in "$@"; do [ -f "$file" ] || { echo "no $file"; return 1; }; done
   # (Its advice against running as root is not about the package.)
-  out=$(lintian --pedantic --display-info --display-experimental "$@" 2>&1 | grep -v '^running with root privileges') || true
+  out=$(lintian --pedantic --display-info --display-experimental "$@" 2>&1 | grep -v '^running with root privileges' |
+    grep -Ev '^N: [0-9]+ hints? overridden( \([^)]*\))?; 0 unused overrides$') || true
   [ -z "$out" ] || { echo "$out"; return 1; }
 }
 # upload DIR: every artefact of the upload that scripts/build-deb.sh left in DIR, the .deb,
