@@ -65,24 +65,45 @@ if [ ! -d "$base" ] || [ "$(cat "$base.packages" 2>/dev/null)" != "$packages" ] 
 fi
 
 tree=$(mktemp -d /var/tmp/prism-autopkgtest.XXXXXX)
-trap 'rm -rf "$tree"' EXIT
+# Lazy unmounts, deepest first, of whatever is still mounted in the tree, so that a process
+# still holding a mount cannot keep the tree from being removed.
+unmount_tree() {
+  local m
+  for m in $(awk -v t="$tree" '$2 ~ "^"t {print $2}' /proc/mounts | sort -r); do
+    umount -l "$m" 2>/dev/null || true
+  done
+}
+cleanup() {
+  unmount_tree
+  if ! awk -v t="$tree" '$2 ~ "^"t {found=1} END {exit !found}' /proc/mounts; then rm -rf "$tree"; fi
+}
+trap cleanup EXIT
 mkdir "$tree/upper" "$tree/work" "$tree/root"
 rm -rf "$dir/autopkgtest"
 say "running the tests in a fresh layer over the base"
+# The layer and what a Debian needs mounted in it, and the host's /tmp, as in
+# scripts/check-debian.sh: X servers choose a free display by the files there, and their
+# abstract sockets are the host's anyway.
+run_tests() {
+  mount -t overlay overlay -o "lowerdir=$base,upperdir=$tree/upper,workdir=$tree/work" "$tree/root" &&
+    { cp /etc/resolv.conf "$tree/root/etc/resolv.conf" 2>/dev/null || true; } &&
+    mount -t proc proc "$tree/root/proc" &&
+    mount -t sysfs sysfs "$tree/root/sys" &&
+    mount --rbind /dev "$tree/root/dev" && mount --make-rslave "$tree/root/dev" &&
+    mount -t tmpfs -o mode=1777 tmpfs "$tree/root/dev/shm" &&
+    mount --bind /tmp "$tree/root/tmp" &&
+    autopkgtest --output-dir "$dir/autopkgtest" "$changes" -- chroot "$tree/root"
+}
 status=0
-# The host's /tmp, as in scripts/check-debian.sh: X servers choose a free display by the
-# files there, and their abstract sockets are the host's anyway.
-unshare --mount --propagation private bash -c '
-  set -e
-  tree=$1 base=$2 changes=$3 out=$4
-  mount -t overlay overlay -o "lowerdir=$base,upperdir=$tree/upper,workdir=$tree/work" "$tree/root"
-  cp /etc/resolv.conf "$tree/root/etc/resolv.conf" 2>/dev/null || true
-  mount -t proc proc "$tree/root/proc"
-  mount -t sysfs sysfs "$tree/root/sys"
-  mount --rbind /dev "$tree/root/dev"
-  mount -t tmpfs -o mode=1777 tmpfs "$tree/root/dev/shm"
-  mount --bind /tmp "$tree/root/tmp"
-  autopkgtest --output-dir "$out" "$changes" -- chroot "$tree/root"' - "$tree" "$base" "$changes" "$dir/autopkgtest" ||
-  status=$?
+if unshare --mount --propagation private true 2>/dev/null; then
+  export -f run_tests
+  export tree base changes dir
+  unshare --mount --propagation private bash -c run_tests || status=$?
+else
+  # Within a chroot (scripts/check-debian.sh), whose root is no mount point, no namespace can
+  # make its mounts private: they are made here, and undone when the run ends.
+  run_tests || status=$?
+  unmount_tree
+fi
 say "autopkgtest ended with status $status"
 exit "$status"
