@@ -54,7 +54,13 @@ if [ ! -d "$base" ] || [ "$(cat "$base.packages" 2>/dev/null)" != "$packages" ] 
   say "making the base: Debian $codename with $packages"
   rm -rf "$base.new"
   # The package lists stay, so that autopkgtest finds what it needs without fetching them.
-  if ! mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists --include="$packages" "$codename" "$base.new" "${sources[@]}" \
+  # The machine's own apt may take package lists past the date they are valid until (a
+  # release being tested, whose archive the machine reaches signs them with a date gone by,
+  # scripts/check-debian.sh); the throwaway Debian takes them as it does.
+  aptopts=()
+  eval "$(apt-config shell valid_until Acquire::Check-Valid-Until)"
+  if [ "${valid_until:-}" = false ]; then aptopts=(--aptopt='Acquire::Check-Valid-Until "false"'); fi
+  if ! mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists "${aptopts[@]}" --include="$packages" "$codename" "$base.new" "${sources[@]}" \
     >"$cache/mmdebstrap.log" 2>&1; then
     tail -n 20 "$cache/mmdebstrap.log" >&2
     exit 1
