@@ -41,8 +41,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/prism-demo"
 tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' --exclude=./debian/.debhelper \
   -cf - . | tar -C "$work/prism-demo" -xf -
-chmod -R u=rwX,go=rX "$work/prism-demo"
-
 # debian/ is written for Debian's unstable release. A stable release (one with a number) gets
 # the package as Debian's backports give it: a ~bpoNN+1 version for NN-backports, in the form
 # its own debhelper and dpkg know (compat 13, Priority and Rules-Requires-Root spelled out,
@@ -79,6 +77,8 @@ if [ -n "${DEBEMAIL:-}" ]; then
   sed -i "s|^Maintainer: .*|Maintainer: $packager|" "$debian/control"
   sed -i "0,/^ -- .*>  /s|^ -- .*>  | -- $packager  |" "$debian/changelog"
 fi
+# Every file's permissions as git gives them, whatever the umask, the files written here too.
+chmod -R u=rwX,go=rX "$work/prism-demo"
 
 (cd "$work/prism-demo" && DEB_BUILD_OPTIONS="parallel=2 ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc "${since[@]}" "${cross[@]}" >"$work/build.log" 2>&1) || {
   tail -n 40 "$work/build.log" >&2
