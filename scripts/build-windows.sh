@@ -7,9 +7,30 @@
 # The icon is drawn by the core, through the frame tool of a native build (build/, or the
 # one PRISM_FRAMES_HOST names). The same source gives the same bytes, wherever and whenever
 # it is built: every time stamp is SOURCE_DATE_EPOCH (scripts/source-date-epoch.sh).
+#
+# Signed, with Authenticode, where a code-signing certificate and its key are given: the
+# program before it goes into the zip and the installer, the uninstaller as the installer
+# holds it, and then the installer, each by osslsigncode with SHA-256
+# (scripts/sign-windows.sh), and with a time stamp from the RFC 3161 server that
+# PRISM_SIGN_TIMESTAMP names, so that the signature holds after the certificate expires.
+#   PRISM_SIGN_CERT            the certificate, PEM or DER, with its chain if any
+#   PRISM_SIGN_KEY             its private key, PEM or DER
+#   PRISM_SIGN_KEY_PASS_FILE   a file holding the key's password, if it has one
+#   PRISM_SIGN_TIMESTAMP       the time-stamp server's address (none: no time stamp)
+# A signature carries the time of signing, so only the unsigned downloads build the same
+# bytes every time.
 # Usage: scripts/build-windows.sh [OUT]   (default build-windows/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+signing=no
+if [ -n "${PRISM_SIGN_CERT:-}${PRISM_SIGN_KEY:-}" ]; then
+  for file in "${PRISM_SIGN_CERT:-}" "${PRISM_SIGN_KEY:-}" ${PRISM_SIGN_KEY_PASS_FILE:+"$PRISM_SIGN_KEY_PASS_FILE"}; do
+    [ -r "$file" ] || { echo "signing needs PRISM_SIGN_CERT and PRISM_SIGN_KEY, readable files: '$file' is not" >&2; exit 2; }
+  done
+  signing=yes
+  export PRISM_SIGN_CERT PRISM_SIGN_KEY PRISM_SIGN_KEY_PASS_FILE PRISM_SIGN_TIMESTAMP
+fi
+sign() { "$root/scripts/sign-windows.sh" "$@"; }
 out=$(mkdir -p "${1:-$root/build-windows}" && cd "${1:-$root/build-windows}" && pwd)
 version=$(sed -n 's/^project(prism-demo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
@@ -36,6 +57,7 @@ else
   cmake --build "$out/tree"
 fi
 x86_64-w64-mingw32-strip -o "$out/prism-demo.exe" "$out/tree/prism-demo.exe"
+if [ "$signing" = yes ]; then sign "$out/prism-demo.exe" DEMO; fi
 
 # The zip: the program, its licence and a short README, with Windows line ends, in a folder
 # of their own. The same bytes from every build: the entries sorted, their times
@@ -59,8 +81,11 @@ rm -f "$out/prism-demo-$version-win64.zip.part"
 mv "$out/prism-demo-$version-win64.zip.part" "$out/prism-demo-$version-win64.zip"
 
 # The installer.
-makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DICON="$out/tree/prism-demo.ico" \
+uninstaller_signed=()
+if [ "$signing" = yes ]; then uninstaller_signed=(-DSIGN="$root/scripts/sign-windows.sh"); fi
+makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DICON="$out/tree/prism-demo.ico" "${uninstaller_signed[@]}" \
   -DOUTFILE="$out/prism-demo-$version-setup.exe.part" "$root/packaging/windows/installer.nsi"
+if [ "$signing" = yes ]; then sign "$out/prism-demo-$version-setup.exe.part" "DEMO: Installation"; fi
 mv "$out/prism-demo-$version-setup.exe.part" "$out/prism-demo-$version-setup.exe"
 
 (cd "$out" && sha256sum prism-demo.exe "prism-demo-$version-win64.zip" "prism-demo-$version-setup.exe" \

@@ -38,6 +38,9 @@ fi
 
 SOURCE_DATE_EPOCH=$("$root/scripts/source-date-epoch.sh")
 export SOURCE_DATE_EPOCH
+# The unsigned downloads are the ones that build the same bytes: a signature carries the time
+# it was made (scripts/build-windows.sh).
+unset PRISM_SIGN_CERT PRISM_SIGN_KEY PRISM_SIGN_KEY_PASS_FILE PRISM_SIGN_TIMESTAMP
 work=$(mktemp -d)
 trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
 

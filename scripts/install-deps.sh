@@ -31,6 +31,7 @@ packages=(
   fonts-dejavu-core                         # a font for the button captions
   qt6ct                                     # a real colour scheme for the clash test
   g++-mingw-w64-x86-64-posix nsis zip       # the Windows program, its installer and its zip
+  osslsigncode python3-pefile               # signing them, and reading their version resources
   wine wine64                               # the Windows program's tests
   emscripten nodejs npm ca-certificates     # the web page, its server and its tests' driver
   chromium firefox-esr                      # the web page's tests
@@ -39,6 +40,7 @@ packages=(
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
   build-essential debhelper devscripts      # the Debian source package, and hardening-check
+  autopkgtest mmdebstrap                    # the package's autopkgtest, in a throwaway Debian
   appstream                                 # checking the AppStream metadata
   man-db                                    # checking the manual pages
   mawk gawk                                 # Debian's default awk and GNU awk, which the scripts are held to
@@ -58,6 +60,7 @@ if [ "$arm64" = yes ]; then
   packages+=(
     crossbuild-essential-arm64 pkgconf:arm64  # the cross compilers, and pkg-config for arm64's libraries
     qt6-base-dev:arm64 libgif-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64  # what the build links
+    libxcb-icccm4-dev:arm64                   # and the package's build needs for arm64
   )
   # qemu-user-static: the user-mode emulator, built static, which runs arm64 programs without
   # binfmt_misc (named qemu-user from Debian 13 on, where that package is static itself).

@@ -2,12 +2,14 @@
 ; installs for all users into Program Files, with a Start-menu entry "DEMO", an uninstaller
 ; and an entry under installed programs. Uninstalling removes all of it.
 ; Defines: VERSION, SOURCE (the folder with prism-demo.exe, LICENSE.txt and README.txt),
-; ICON, OUTFILE.
+; ICON, OUTFILE; and SIGN, a command that signs a file in place, for a signed build.
 ; A 64-bit installer for the 64-bit program.
 Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "prism-demo"
+; Named as the program's own version resource names it (app/windows/prism-demo.rc.in).
+!define COMPANY "The prism-demo developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 
 Name "DEMO ${VERSION}"
@@ -17,6 +19,10 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ; The same input gives the same installer.
 SetDateSave off
+!ifdef SIGN
+  ; The uninstaller as the installer will write it, signed before the installer takes it in.
+  !uninstfinalize '"${SIGN}" "%1" "DEMO: Deinstallation"'
+!endif
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -30,6 +36,7 @@ SetDateSave off
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=${LANG_GERMAN} "ProductName" "prism-demo"
+VIAddVersionKey /LANG=${LANG_GERMAN} "CompanyName" "${COMPANY}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "FileDescription" "DEMO: Installation"
 VIAddVersionKey /LANG=${LANG_GERMAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "ProductVersion" "${VERSION}"
@@ -54,7 +61,7 @@ Section "DEMO"
   CreateShortCut "$SMPROGRAMS\DEMO.lnk" "$INSTDIR\prism-demo.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "DEMO"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The prism-demo developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\prism-demo.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'

@@ -4,6 +4,10 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL Linux)
 endif()
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus)
 qt_standard_project_setup()
+# which gives the installed programs a RUNPATH of $ORIGIN and $ORIGIN/../lib, for a bundle that
+# carries its own Qt beside them. Ours load the system's Qt, from where the loader finds it;
+# a RUNPATH would only have them look first in /usr/bin and /usr/lib for a library.
+set(CMAKE_SKIP_INSTALL_RPATH ON)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb) # asking an X11 window manager for its frame
 add_platform_side(qt PROGRAM DIR ${CMAKE_CURRENT_LIST_DIR}

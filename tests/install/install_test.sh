@@ -21,6 +21,7 @@ source "$here/lib.sh"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check "the program and the frame tool are installed" [ -x "$prefix/bin/prism-demo" ] && [ -x "$prefix/bin/prism-frames" ]
+check "the installed programs carry no RUNPATH or RPATH" no_runpath "$prefix/bin/prism-demo" "$prefix/bin/prism-frames"
 for page in man6/prism-demo.6.gz man1/prism-frames.1.gz; do
   check "the manual page $page reads without a warning from man" bash -c \
     "out=\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$prefix/share/man/$page' 2>&1 >/dev/null); [ -z \"\$out\" ] || { echo \"\$out\"; false; }"
@@ -38,7 +39,24 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 metainfo=$prefix/share/metainfo/localhost.prism_demo.DEMO.metainfo.xml
-check "the AppStream metadata passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+# As strictly as appstreamcli validates, with its network checks: every address it names must
+# be reached, and it must know every element. Where no site is named (PRISM_SITE_URL), the
+# metadata names no home page, as the project has none yet; AppStream from 1.0 on warns of
+# that, and lets one who validates a component without an active home page say so, the one
+# warning it lets be set aside.
+metainfo_validates() { # metainfo_validates FILE
+  local options=(--pedantic) out status=0 version
+  version=$(appstreamcli --version | grep -Eo '[0-9]+\.[0-9.]+' | head -n 1)
+  if ! grep -q '<url type="homepage">' "$1" && dpkg --compare-versions "$version" ge 1.0; then
+    options+=(--override=url-homepage-missing=info)
+  fi
+  out=$(appstreamcli validate "${options[@]}" "$1" 2>&1) || status=$?
+  [ "$status" -eq 0 ] && ! grep -Eq '^(E|W):|unknown-tag' <<<"$out" && return 0
+  echo "$out" | sed 's/^/  /'
+  return 1
+}
+check "the AppStream metadata passes appstreamcli validate --pedantic, with its network checks, and has no element unknown to it" \
+  metainfo_validates "$metainfo"
 metainfo_complete() {
   local released
   released=$(date -u -d "$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Date)" +%Y-%m-%d)
@@ -58,7 +76,6 @@ else
   "$here/../../scripts/build-deb.sh" "$work/package" >/dev/null
 fi
 deb=$(ls "$work"/package/prism-demo_*.deb)
-dsc=$(ls "$work"/package/prism-demo_*.dsc)
 check "the source package and the .deb come with their SHA256SUMS" bash -c "cd '$work/package' && sha256sum --quiet -c SHA256SUMS"
 depends=$(dpkg-deb -f "$deb" Depends)
 check "the package depends on Qt Widgets (worked out by dpkg-shlibdeps): $depends" \
@@ -82,6 +99,9 @@ check "the binaries in the package are stripped" bash -c "
   mkdir -p '$work/unpacked' && dpkg-deb -x '$deb' '$work/unpacked' &&
   file '$work/unpacked/usr/bin/prism-demo' '$work/unpacked/usr/bin/prism-frames' | grep -c ', stripped' | grep -qx 2"
 check "the package has an extended description" bash -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
+check "the packaged AppStream metadata, written for the release's AppStream, validates as strictly" \
+  metainfo_validates "$work/unpacked/usr/share/metainfo/localhost.prism_demo.DEMO.metainfo.xml"
+check "the packaged programs carry no RUNPATH or RPATH" no_runpath "$work/unpacked/usr/bin/prism-demo" "$work/unpacked/usr/bin/prism-frames"
 check "the packaged programs are hardened: PIE, stack protector, fortify, read-only relocations, immediate binding" bash -c "
   for binary in '$work/unpacked/usr/bin/prism-demo' '$work/unpacked/usr/bin/prism-frames'; do
     report=\$(hardening-check \"\$binary\" 2>&1 || true)
@@ -103,11 +123,20 @@ all_units_built_with_clash_and_cet_protection() {
   fi
 }
 check "and every compile unit was built with stack clash and control-flow protection" all_units_built_with_clash_and_cet_protection
-lintian_status=0
-lintian_out=$(lintian --fail-on error,warning "$deb" "$dsc" 2>&1) || lintian_status=$?
-lintian_tags=$(grep -cE '^[EW]: ' <<<"$lintian_out" || true)
-check "lintian runs on the .deb and the source package and reports no error and no warning ($lintian_tags)" [ "$lintian_status" -eq 0 ]
-[ "$lintian_status" -eq 0 ] || echo "$lintian_out"
+mapfile -t artefacts < <(upload "$work/package")
+check "lintian --pedantic --display-info says nothing on the .deb, its debug symbols, the source package and the .changes" \
+  lintian_silent "${artefacts[@]}"
+# A packager's own name and address, as Debian's tools take them, in the source package that
+# they would upload, which lintian finds as clean.
+packaged_by_packager() {
+  local dir=$work/by-packager who='Erika Müller <erika@example.org>'
+  DEBFULLNAME='Erika Müller' DEBEMAIL=erika@example.org "$here/../../scripts/build-deb.sh" --source "$dir" >/dev/null &&
+    grep -qxF "Maintainer: $who" "$dir"/prism-demo_*.dsc && grep -qxF "Maintainer: $who" "$dir"/prism-demo_*_source.changes &&
+    grep -qxF "Changed-By: $who" "$dir"/prism-demo_*_source.changes &&
+    lintian_silent "$dir"/prism-demo_*.dsc "$dir"/prism-demo_*_source.changes
+}
+check "DEBFULLNAME and DEBEMAIL make the packager the source package's maintainer and the .changes' Changed-By" \
+  packaged_by_packager
 
 if [ "$(id -u)" -eq 0 ]; then
   if dpkg -s prism-demo >/dev/null 2>&1; then

@@ -18,3 +18,32 @@ package_built_beside() {
   fi
   cp -r "$beside/package" "$dest"
 }
+
+# lintian_silent FILE...: lintian at its strictest (every tag down to the pedantic and the
+# merely informative ones) on artefacts of an upload that scripts/build-deb.sh built. It must
+# say nothing but, where the package overrides a hint with its reason, that it did so, and
+# that no override went unused; what it says is shown.
+lintian_silent() {
+  local file out
+  for file in "$@"; do [ -f "$file" ] || { echo "no $file"; return 1; }; done
+  # (Its advice against running as root is not about the package.)
+  out=$(lintian --pedantic --display-info --display-experimental "$@" 2>&1 | grep -v '^running with root privileges' |
+    grep -Ev '^N: [0-9]+ hints? overridden( \([^)]*\))?; 0 unused overrides$') || true
+  [ -z "$out" ] || { echo "$out"; return 1; }
+}
+# upload DIR: every artefact of the upload that scripts/build-deb.sh left in DIR, the .deb,
+# its debug symbols, the source package and the .changes.
+upload() { printf '%s\n' "$1"/prism-demo_*.deb "$1"/prism-demo-dbgsym_*.deb "$1"/prism-demo_*.dsc "$1"/prism-demo_*.changes; }
+
+# no_runpath PROGRAM...: no RUNPATH nor RPATH in the programs' dynamic sections, so that the
+# loader looks for their libraries only where the system keeps them.
+no_runpath() {
+  local program found=0
+  for program in "$@"; do
+    if readelf -d "$program" | grep -E '\((RUNPATH|RPATH)\)'; then
+      echo "  in $program"
+      found=1
+    fi
+  done
+  [ "$found" -eq 0 ]
+}

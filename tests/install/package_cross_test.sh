@@ -21,7 +21,6 @@ else
   "$here/../../scripts/build-deb.sh" --arch "$arch" "$work/package" >/dev/null
 fi
 deb=$(ls "$work"/package/prism-demo_*_"$arch".deb)
-dsc=$(ls "$work"/package/prism-demo_*.dsc)
 check "the source package and the .deb come with their SHA256SUMS" bash -c "cd '$work/package' && sha256sum --quiet -c SHA256SUMS"
 check "the package is for $arch" [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ]
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -37,10 +36,10 @@ for program in prism-demo prism-frames; do
   done
 done
 
-lintian_status=0
-lintian_out=$(lintian --fail-on error,warning "$deb" "$dsc" 2>&1) || lintian_status=$?
-check "lintian reports no error and no warning on the .deb and the source package" [ "$lintian_status" -eq 0 ]
-[ "$lintian_status" -eq 0 ] || echo "$lintian_out"
+mapfile -t artefacts < <(upload "$work/package")
+check "lintian --pedantic --display-info says nothing on the .deb, its debug symbols, the source package and the .changes" \
+  lintian_silent "${artefacts[@]}"
+check "the packaged programs carry no RUNPATH or RPATH" no_runpath "$work/unpacked/usr/bin/prism-demo" "$work/unpacked/usr/bin/prism-frames"
 
 check "the packaged frame tool, under the emulator, writes the build machine's frames and icons" \
   "$here/../tools/frames_match.sh" "$emulator" "$work/unpacked/usr/bin/prism-frames" "$native"
