@@ -75,13 +75,13 @@ tree=$(mktemp -d /var/tmp/prism-autopkgtest.XXXXXX)
 # still holding a mount cannot keep the tree from being removed.
 unmount_tree() {
   local m
-  for m in $(awk -v t="$tree" '$2 ~ "^"t {print $2}' /proc/mounts | sort -r); do
+  for m in $(awk -v t="$tree" 'index($2, t) == 1 {print $2}' /proc/mounts | sort -r); do
     umount -l "$m" 2>/dev/null || true
   done
 }
 cleanup() {
   unmount_tree
-  if ! awk -v t="$tree" '$2 ~ "^"t {found=1} END {exit !found}' /proc/mounts; then rm -rf "$tree"; fi
+  if ! awk -v t="$tree" 'index($2, t) == 1 {found=1} END {exit !found}' /proc/mounts; then rm -rf "$tree"; fi
 }
 trap cleanup EXIT
 mkdir "$tree/upper" "$tree/work" "$tree/root"

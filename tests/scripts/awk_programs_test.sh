@@ -124,6 +124,9 @@ holds scripts/compare-releases.sh '$2 != $3' $'x ran ran\ny ran skipped' 'y: ran
 holds scripts/check-debian.sh '{print $2}' "$mounts" $'/var/tmp/c++.1/proc\n/var/tmp/c++.1/dev/pts' -v t=/var/tmp/c++.1 @
 holds scripts/check-debian.sh 'found=1' "$mounts" '' -v t=/var/tmp/c++.1 @
 holds scripts/check-debian.sh 'found=1' "$mounts" '[exit 1]' -v t=/var/tmp/c++.2 @
+holds scripts/autopkgtest.sh '{print $2}' "$mounts" $'/var/tmp/c++.1/proc\n/var/tmp/c++.1/dev/pts' -v t=/var/tmp/c++.1 @
+holds scripts/autopkgtest.sh 'found=1' "$mounts" '' -v t=/var/tmp/c++.1 @
+holds scripts/autopkgtest.sh 'found=1' "$mounts" '[exit 1]' -v t=/var/tmp/c++.2 @
 # bench: callgrind's dumps (totals beyond 32 bits), qemu's trace, nm's and objdump's lines,
 # Wine's relay times, /proc's counters, and the figures' arithmetic.
 fill=$(script_value bench/measure-drawing.sh fillFunctions)
