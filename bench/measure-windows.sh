@@ -55,8 +55,8 @@ for _ in $(seq "$runs"); do
     sleep 0.01
   done
   echo $((($(now) - start) / 1000000))
-  wineserver -k 2>/dev/null || true
-  wineserver --wait 2>/dev/null || true
+  wine_server -k 2>/dev/null || true
+  wine_server --wait 2>/dev/null || true
 done | median_largest 'start to first frame: median %d ms, largest %d ms (%d runs, Wine starting included)\n'
 
 # The tick period, from Wine's timestamps of every InvalidateRect, which each tick calls once.
@@ -68,8 +68,8 @@ click_start "$win"
 sleep 5
 click_start "$win"
 sleep 0.5
-wineserver -k 2>/dev/null || true
-wineserver --wait 2>/dev/null || true
+wine_server -k 2>/dev/null || true
+wine_server --wait 2>/dev/null || true
 # Wine's timestamps are milliseconds. Only the program's own calls count (its code is loaded
 # at 0x140000000; the buttons' calls come from comctl32), and the first is the first frame's,
 # at start-up.
@@ -83,7 +83,7 @@ grep -i 'Call user32.InvalidateRect(.*ret=14' "$work/relay.log" | awk -F: '{prin
 # falls on each of them alike. The CPU is that of every thread of the process and of the
 # wineserver, which carries much of Wine's work (messages, timers, window state); the X
 # server's is given apart.
-wineserver -p 2>/dev/null || true # one wineserver for every run, started once
+wine_server -p 2>/dev/null || true # one wineserver for every run, started once
 wineserver_pid=$(pgrep -n "^wineserver")
 xserver_pid=${X11_SESSION_PIDS[0]}
 measure_cpu() { # measure_cpu EXE TITLE: "PROCESS_US WINESERVER_US XSERVER_US" a tick, over SECONDS of ticking

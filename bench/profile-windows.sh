@@ -14,7 +14,7 @@ seconds=${3:-5}
 source "$root/bench/measure-common.sh"
 start_measuring idle
 start_wine "$out"
-wineserver -p 2>/dev/null || true
+wine_server -p 2>/dev/null || true
 wine "$exe" >/dev/null 2>&1 &
 win=$(wait_for_window '^(DEMO|floor-picture|floor-invalidate)$')
 pid=$(pgrep -n -f -- "$(basename "$exe")")

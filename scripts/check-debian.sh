@@ -2,7 +2,7 @@
 # Checks the two commands on a fresh minimal Debian of the given release: builds a minimal
 # chroot with debootstrap, copies the source in without .git (as from an archive), and runs
 # ./test.sh and then ./run.sh there, as root, the way a newcomer would.
-# Usage: scripts/check-debian.sh 12|13|bookworm|trixie [--suite-only]
+# Usage: scripts/check-debian.sh 12|13|14|bookworm|trixie|forky [--suite-only]
 # (--suite-only is handed to ./test.sh: the build and the suite, without clang-tidy and the
 # sanitizers' pass.) What each test did there is copied out to
 # $PRISM_CHECK_RESULTS/ctest-results.xml, and those of the build for 64-bit ARM to
@@ -20,8 +20,9 @@ root_dir=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
   12 | bookworm) release=bookworm number=12 ;;
   13 | trixie) release=trixie number=13 ;;
+  14 | forky) release=forky number=14 ;;
   *)
-    echo "usage: $0 12|13|bookworm|trixie [--suite-only]" >&2
+    echo "usage: $0 12|13|14|bookworm|trixie|forky [--suite-only]" >&2
     exit 2
     ;;
 esac
@@ -46,7 +47,7 @@ case "${2:-}" in
   "") ;;
   --suite-only) test_args=(--suite-only) ;;
   *)
-    echo "usage: $0 12|13|bookworm|trixie [--suite-only]" >&2
+    echo "usage: $0 12|13|14|bookworm|trixie|forky [--suite-only]" >&2
     exit 2
     ;;
 esac
@@ -57,7 +58,11 @@ say() { echo "== [debian $release, $(($(date +%s) - started)) s] $*"; }
 if [ ! -s "$base" ] || [ -n "$(find "$base" -mtime +7)" ]; then
   say "making the minimal base with debootstrap"
   fresh=$(mktemp -d /var/tmp/prism-debootstrap.XXXXXX)
-  if ! debootstrap --variant=minbase "$release" "$fresh" "$mirror" >"$fresh.log" 2>&1; then
+  # An older debootstrap has no script for a release newer than itself; every release since
+  # Debian 10 is made with the same script as unstable.
+  script=/usr/share/debootstrap/scripts/$release
+  [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+  if ! debootstrap --variant=minbase "$release" "$fresh" "$mirror" "$script" >"$fresh.log" 2>&1; then
     tail -n 20 "$fresh.log" >&2
     rm -rf "$fresh" "$fresh.log"
     exit 1
@@ -88,6 +93,19 @@ trap cleanup EXIT
 say "unpacking the base"
 tar --numeric-owner -C "$tree" -xf "$base"
 cp /etc/resolv.conf "$tree/etc/resolv.conf" 2>/dev/null || true
+# Testing's package lists are signed with a date until which they hold (Valid-Until, a week
+# ahead), which apt refuses after it has passed, against a mirror that serves old lists as new.
+# The archive these machines reach can be a copy of an earlier day, whose lists of testing have
+# passed that date; the signatures are still checked, and the tree is thrown away after the
+# run. (The stable releases' lists carry no such date.)
+echo 'Acquire::Check-Valid-Until "false";' >"$tree/etc/apt/apt.conf.d/99prism-check-valid-until"
+if [ "$release" = forky ]; then
+  # Wine is not in Debian 14 at present (README): it comes from unstable, whose lists apt
+  # reads at the lowest priority, so that all that testing has comes from testing, and only
+  # what testing lacks (Wine and a few libraries it needs) from unstable.
+  echo "deb $mirror sid main" >"$tree/etc/apt/sources.list.d/prism-check-unstable.list"
+  printf 'Package: *\nPin: release n=sid\nPin-Priority: 1\n' >"$tree/etc/apt/preferences.d/prism-check-unstable"
+fi
 # The tree is thrown away after the run: dpkg need not sync every file it unpacks, which
 # takes most of the time of installing the packages.
 echo force-unsafe-io >"$tree/etc/dpkg/dpkg.cfg.d/prism-check-unsafe-io"

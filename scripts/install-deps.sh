@@ -16,6 +16,7 @@ case "${1:-}" in
     ;;
 esac
 
+arm64_packages=()
 packages=(
   g++ cmake ninja-build pkg-config          # the tool chain
   qt6-base-dev libgif-dev                   # the window, PNG output through Qt, GIF through giflib
@@ -50,6 +51,11 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Whether the package lists hold a package of this name itself, not only one that provides it.
+real_package() {
+  apt-cache show --no-all-versions "$1" 2>/dev/null | grep -qx "Package: $1"
+}
+
 if [ "$arm64" = yes ]; then
   # The libraries for arm64 come from the same archive as the build machine's; dpkg must know
   # the architecture before apt can list them.
@@ -57,36 +63,60 @@ if [ "$arm64" = yes ]; then
     as_root dpkg --add-architecture arm64
     as_root apt-get update -qq
   fi
-  packages+=(
+  arm64_packages+=(
     crossbuild-essential-arm64 pkgconf:arm64  # the cross compilers, and pkg-config for arm64's libraries
     qt6-base-dev:arm64 libgif-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64  # what the build links
     libxcb-icccm4-dev:arm64                   # and the package's build needs for arm64
   )
   # qemu-user-static: the user-mode emulator, built static, which runs arm64 programs without
-  # binfmt_misc (named qemu-user from Debian 13 on, where that package is static itself).
-  if apt-cache show qemu-user-static >/dev/null 2>&1; then
-    packages+=(qemu-user-static)
+  # binfmt_misc (named qemu-user from Debian 13 on, where that package is static itself). In
+  # Debian 14 qemu-user only provides the old name: apt installs qemu-user for it, but a
+  # package of that name is never installed, so only a package of its own counts.
+  if real_package qemu-user-static; then
+    arm64_packages+=(qemu-user-static)
   else
-    packages+=(qemu-user)
+    arm64_packages+=(qemu-user)
   fi
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's would clash with.
-  if [ "$p" = npm ] && command -v npm >/dev/null; then
-    continue
-  fi
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+# The packages of the list that are not installed yet.
+missing_of() {
+  local p
+  for p in "$@"; do
+    # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's would clash with.
+    if [ "$p" = npm ] && command -v npm >/dev/null; then
+      continue
+    fi
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t arm64_missing < <(missing_of "${arm64_packages[@]}")
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+updated=no
+install_packages() {
+  [ $# -gt 0 ] || return 0
+  echo "Installing: $*"
+  if [ "$updated" = no ]; then
+    as_root apt-get update -qq
+    updated=yes
+  fi
+  # Wine is not in every release (Debian 14 has none yet): say so, rather than apt's "no
+  # installation candidate".
+  if [[ " $* " == *" wine "* ]] && ! real_package wine; then
+    echo "Wine is not in this release's package lists; the Windows program's tests need it" \
+      "(for Debian 14, scripts/check-debian.sh takes it from unstable)" >&2
+    exit 1
+  fi
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+# The arm64 packages go in after the others, so that python3 is set up before qmake6 is there
+# for two architectures: Debian 14's qmake6 hooks for a new Python (py3clean -p qmake6, without
+# an architecture) fail when it is, and with them python3's own setup and all that needs it.
+install_packages "${missing[@]}"
+install_packages "${arm64_missing[@]}"
 
 # The German decimal separator is only testable with a German locale on the machine.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

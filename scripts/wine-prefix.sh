@@ -9,12 +9,29 @@
 # is not the scripts'.
 wine_quiet() { grep -v -E 'wine32|multiarch|dpkg --add-architecture|apt-get install wine32' || true; }
 
+# wine_server ARGS...: the wineserver of the Wine that runs the programs, which ends a session
+# (-k) or waits for its end (--wait). Up to Wine 9 Debian puts it on the PATH; Debian's Wine 10
+# keeps it only in Wine's own folder, where wine itself finds it. Fails when there is none.
+wine_server() {
+  local server
+  if ! server=$(type -P wineserver); then
+    for server in "/usr/lib/$(uname -m)-linux-gnu/wine/wineserver" /usr/lib/wine/wineserver ""; do
+      [ -x "$server" ] && break
+    done
+  fi
+  if [ -z "$server" ]; then
+    echo "no wineserver: neither on the PATH nor in Wine's own folder" >&2
+    return 1
+  fi
+  "$server" "$@"
+}
+
 use_wine_prefix() {
   export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init 2>&1 | wine_quiet >&2
-    wineserver --wait 2>/dev/null || true
+    wine_server --wait 2>/dev/null || true
   fi
 }
 
@@ -39,8 +56,8 @@ wine_reg() { wine_run reg "$@"; }
 wine_set_dpi() {
   wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
   wine_reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f
-  wineserver -k 2>/dev/null || true
-  wineserver --wait 2>/dev/null || true
+  wine_server -k 2>/dev/null || true
+  wine_server --wait 2>/dev/null || true
 }
 
 # What a user may set, put back as a fresh prefix has it, whatever a run before left: the
@@ -53,6 +70,6 @@ wine_user_defaults() {
 # This prefix's wineserver only, with everything it still runs.
 stop_wine() {
   if [ -n "${WINEPREFIX:-}" ]; then
-    wineserver -k 2>/dev/null || true # gone already, when its last program ended a while ago
+    wine_server -k 2>/dev/null || true # gone already, when its last program ended a while ago
   fi
 }

@@ -72,6 +72,11 @@ echo "$DISPLAY" >"$1/display.part" && mv "$1/display.part" "$1/display"
 exec sleep infinity
 SESSION
   chmod +x "$work/kwin-session"
+  # KWin 6.7 asks the user before it lets an X11 program send input through Xwayland, as
+  # xdotool does; the session's user has granted it for good, in KWin's own settings. (An
+  # older KWin knows no such setting and asks nothing.)
+  mkdir -p "$work/config"
+  printf '[Xwayland]\nXwaylandEisNoPrompt=true\n' >"$work/config/kwinrc"
   # dbus-run-session gives KWin a private bus; KWin itself notes its process, to be stopped.
   HOME="$work" XDG_CONFIG_HOME="$work/config" dbus-run-session -- sh -c 'echo $$ >"$0/kwin.pid"; exec "$@"' "$work" \
     "$work/kwin_wayland" --virtual --xwayland --socket prism-kwin --width 1024 --height 768 \

@@ -63,6 +63,10 @@ void TApplication::ShowException(const std::string &message)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()),
                     QString::fromStdString(displayedMessage(message)), QMessageBox::Ok);
+    // The text is there to be read, not selected: a label that can be selected can take focus,
+    // and Orca from version 51 on leaves an alert's focusable labels out when it reads it out,
+    // as controls of their own, so that the user would hear only the title and the button.
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
     box.exec();
 }
 

@@ -13,6 +13,7 @@
 #include <dwmapi.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -26,7 +27,7 @@ HWND formWindowOf(HWND window)
 {
     HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
     wchar_t name[32] = {};
-    if (!top || !GetClassNameW(top, name, 32) || std::wstring(name) != FormClass)
+    if (!top || !GetClassNameW(top, name, 32) || std::wstring_view(name) != FormClass)
         return nullptr;
     return top;
 }

@@ -21,7 +21,7 @@ tree=$out/tree
 source "$(dirname "$0")/lib.sh"
 read_layout
 # This prefix's wineserver only, with everything it still runs.
-on_exit() { [ "${WINEPREFIX:-}" != "$out/wine-prefix" ] || wineserver -k 2>/dev/null || true; }
+on_exit() { [ "${WINEPREFIX:-}" != "$out/wine-prefix" ] || wine_server -k 2>/dev/null || true; }
 
 start_x11_session "$work" icewm
 
@@ -85,7 +85,7 @@ check "centred on the work area with its frame" centred_on_work_area DEMO
 check "with Start at its stored place ($STORED_BUTTON1_LEFT, $STORED_BUTTON1_TOP)" \
   [ "$("$pixels" colour "$work/clash-window.png" 0 $((STORED_BUTTON1_HEIGHT / 2)))" != 00FFFF ]
 kill "$clash_pid" 2>/dev/null || true
-wineserver -k 2>/dev/null || true
+wine_server -k 2>/dev/null || true
 wine_user_defaults
 
 # --- The program as it starts normally, with Wine noting every timer it asks Windows for.
@@ -138,7 +138,7 @@ for dpi in 144 192; do
   check "the picture at $dpi dots per inch is frame 0 scaled without blending" \
     "$pixels" scaled "$work/dpi.png" "$work/frames/solid-00.png"
   kill "$dpi_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  wine_server -k 2>/dev/null || true
 done
 wine_set_dpi 96
 
@@ -148,7 +148,7 @@ installed="$WINEPREFIX/drive_c/Program Files/prism-demo"
 menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/DEMO.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\prism-demo'
 wine_run "$out/prism-demo-1.0-setup.exe" /S
-wineserver --wait 2>/dev/null || true
+wine_server --wait 2>/dev/null || true
 check "the installer puts the program into Program Files" [ -f "$installed/prism-demo.exe" ]
 check "with its licence, README and uninstaller" \
   bash -c "[ -f '$installed/LICENSE.txt' ] && [ -f '$installed/README.txt' ] && [ -f '$installed/uninstall.exe' ]"
@@ -157,7 +157,7 @@ check "and an entry under installed programs" bash -c "wine reg query '$uninstal
 wine_run "$installed/uninstall.exe" /S
 # The uninstaller works from a copy of itself in the temporary folder, after it returns.
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
-wineserver --wait 2>/dev/null || true
+wine_server --wait 2>/dev/null || true
 check "uninstalling removes the program's folder" [ ! -e "$installed" ]
 check "its Start-menu entry" [ ! -e "$menu_entry" ]
 check "and its entry under installed programs" bash -c "! wine reg query '$uninstall_key' >/dev/null 2>&1"

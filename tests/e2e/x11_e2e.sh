@@ -61,6 +61,25 @@ check "WM_CLASS names the desktop entry prism-demo" bash -c "xprop -id $win WM_C
 # image tool's version changes a verdict. A picture of the whole window, frame included,
 # while the prism turns, for whoever wants to see it.
 frames_on_window_colour
+# KWin 6.7 on Wayland takes xdotool's clicks through Xwayland's input emulation and puts them
+# where its own pointer is, which follows xdotool's moves only once the window under it has
+# taken a click: until then a click lands where KWin's pointer was. So first a click on the
+# picture, which does nothing with it, until KWin's pointer is seen there (the pointer that
+# Xwayland reports after a click is KWin's).
+pointer_on_picture() {
+  local x y
+  x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove --window "$win" "$PICTURE_X" "$PICTURE_Y" click 1
+    [ "$(xdotool getmouselocation --shell | grep -E '^[XY]=' | tr '\n' ' ')" = "X=$((x + PICTURE_X)) Y=$((y + PICTURE_Y)) " ] &&
+      return 0
+  done
+  return 1
+}
+if [ "$wm" = kwin_wayland ]; then
+  check "KWin's pointer follows xdotool's onto the picture" pointer_on_picture
+fi
 whole_window() { if [ -n "${E2E_SCREENSHOT:-}" ]; then import -frame -window "$win" "$E2E_SCREENSHOT" || true; fi; }
 activate() { xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true; }
 user_scenario click_button grab_picture --keyboard activate --while-turning whole_window

@@ -5,7 +5,17 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
 #include <clocale>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +86,35 @@ TEST(ErrorDisplay, AnErrorInAHandlerEndsOnlyThatHandler)
     EXPECT_TRUE(box.shown);
     EXPECT_EQ(box.text, "kaputt.");
     EXPECT_TRUE(after);
+}
+
+// A screen reader reads out an alert's labels that cannot take focus, and skips the others
+// as controls of their own: the message must be one it reads.
+TEST(ErrorDisplay, TheMessageIsALabelThatAScreenReaderReadsOut)
+{
+    std::vector<std::string> readOut;
+    bool shown = false;
+    QObject guard; // cancels the check if no box comes
+    QTimer::singleShot(0, &guard, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = true;
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+            if (label->isVisible() && accessible && !accessible->state().focusable)
+                readOut.push_back(accessible->text(QAccessible::Name).toStdString());
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    Application->ShowException("Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt");
+    EXPECT_TRUE(shown);
+    const std::string message = "Übereinstimmung von Farben mit dem Untergrund ist nicht erlaubt.";
+    std::string labels;
+    for (const std::string &text : readOut)
+        labels += " \"" + text + "\"";
+    EXPECT_NE(std::find(readOut.begin(), readOut.end(), message), readOut.end())
+        << "the labels that cannot take focus:" << labels;
 }
 
 } // namespace

@@ -17,6 +17,15 @@ struct WidgetEntry {
     bool paintPending = false;
 };
 
+// A widget's record as it starts: only its window (a designated initializer would leave the
+// texts and pixels without an initializer, which GCC warns of).
+recorder::Widget newWidget(headless::Handle window)
+{
+    recorder::Widget seen;
+    seen.window = window;
+    return seen;
+}
+
 struct TimerEntry {
     double period; // milliseconds
     double due; // the next tick's time on the clock
@@ -112,7 +121,7 @@ Rect workArea()
 
 Handle createButton(Handle window, std::function<void()> pressed)
 {
-    widgets[++lastHandle] = {{.window = window}, std::move(pressed), {}};
+    widgets[++lastHandle] = {newWidget(window), std::move(pressed), {}};
     return lastHandle;
 }
 
@@ -128,7 +137,7 @@ void setEnabled(Handle button, bool enabled)
 
 Handle createPicture(Handle window, std::function<ScreenPixels()> paint)
 {
-    widgets[++lastHandle] = {{.window = window}, {}, std::move(paint)};
+    widgets[++lastHandle] = {newWidget(window), {}, std::move(paint)};
     return lastHandle;
 }
 

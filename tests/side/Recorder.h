@@ -25,18 +25,18 @@ struct Widget {
     Handle window = 0;
     Rect bounds{};
     // A button's.
-    std::string text{};
+    std::string text;
     bool enabled = true;
     // A picture's: what the screen shows, the last pixels painted ($FFRRGGBB); how often it
     // was asked to repaint and how often it painted; what assistive technology was told, and
     // how often each text was announced as changed.
     int shownWidth = 0;
     int shownHeight = 0;
-    std::vector<std::uint32_t> shown{};
+    std::vector<std::uint32_t> shown;
     long repaintRequests = 0;
     long paints = 0;
-    std::string name{};
-    std::string description{};
+    std::string name;
+    std::string description;
     int nameChanges = 0;
     int descriptionChanges = 0;
 };
@@ -65,7 +65,7 @@ void queuePress(Handle button);
 // An error box as the user saw it; the box is closed with its only button at once.
 struct ErrorBox {
     std::string title;
-    std::string text{};
+    std::string text;
     std::string icon; // "error"
     std::vector<std::string> buttons;
 };
