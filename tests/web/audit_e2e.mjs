@@ -1,6 +1,7 @@
 // The web page audited by axe-core in a real browser, with every rule it has (best practices
 // included), in each state a user sees: as it opens, turning after Start, in the see-through
-// view after Ansicht, standing after Stop, with the error box open, and after it is closed.
+// view after Ansicht, standing after Stop, with the error box open, and after it is closed;
+// in Chromium also in a dark scheme, and with the box that a clashing ButtonFace brings up.
 // Each state that has a violation fails, naming each rule, its impact and where it is.
 // Usage: node audit_e2e.mjs SITE TEST_SITE MODULES [BROWSER]
 //   SITE: the built site; TEST_SITE: the test pages (step-message.html opens the error box);
@@ -66,8 +67,9 @@ function watchPolicy() {
 }
 const refused = [];
 
-async function openPage(path) {
+async function openPage(path, features) {
   const page = await browser.newPage();
+  if (features) await (await page.createCDPSession()).send('Emulation.setEmulatedMedia', { features });
   page.on('console', (message) => {
     if (message.text().startsWith('prism-csp-violation')) refused.push(`${path}: ${message.text()}`);
   });
@@ -127,6 +129,19 @@ if (boxOpen) await page.click('dialog[open] button');
 await audit(page, 'after the error box is closed',
   boxOpen && await page.waitForFunction(() => !document.querySelector('dialog[open]'), { timeout: 3000 }).then(() => true, () => false));
 await page.close();
+
+// --- Chromium alone can be told to emulate a dark scheme and forced colours (high contrast),
+// through the DevTools protocol: the window in the dark scheme, and the box that forced
+// colours on a dark scheme bring up, whose ButtonFace clashes with the drawing's colours.
+if (browserName === 'chromium') {
+  page = await openPage('index.html', [{ name: 'prefers-color-scheme', value: 'dark' }]);
+  await audit(page, 'in a dark scheme', await page.waitForFunction(formShown, { timeout: 10000 }).then(() => true, () => false));
+  await page.close();
+  page = await openPage('index.html', [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }]);
+  await audit(page, 'in forced colours on a dark scheme, with the clash box open',
+    await page.waitForSelector('dialog[open]', { timeout: 10000 }).then(() => true, () => false));
+  await page.close();
+}
 
 check('axe-core ran without the Content Security Policy refusing anything', refused.length === 0, refused.join('; '));
 await browser.close();
