@@ -2,14 +2,21 @@
 # The web page audited by Lighthouse in Debian's headless Chromium: performance,
 # accessibility, best practices and SEO on the desktop preset, the site served on 127.0.0.1
 # by scripts/serve-web.mjs under the page's Content Security Policy. Prints each run's four
-# scores, their medians and the audits that did not pass; the targets are 100 in all but
-# performance, and 95 there. Then the Nu HTML checker reads the site's HTML and CSS, and the
-# page as the program leaves it (Chromium's DOM): the window, and the error box
-# (step-message.html, with BUILD_WEB's test pages), if there is a Java to run it.
-# Both are pinned in bench/web/audit's lock file.
-# Usage: bench/audit-web.sh [BUILD_WEB] [RUNS]   (after scripts/build-web.sh)
+# scores, their medians and the audits that did not pass; the targets, on the desktop, are
+# 100 in all but performance, and 95 there. Then the Nu HTML checker reads the site's HTML
+# and CSS, and the page as the program leaves it (Chromium's DOM): the window, and the error
+# box (step-message.html, with BUILD_WEB's test pages), if there is a Java to run it. Both
+# auditors are pinned in bench/web/audit's lock file.
+# Usage: bench/audit-web.sh [--mobile] [BUILD_WEB] [RUNS]   (after scripts/build-web.sh)
+# --mobile: Lighthouse's phone instead of the desktop preset (a small screen, a slow network
+# and a CPU four times slower, all simulated).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+preset=--preset=desktop
+if [ "${1:-}" = --mobile ]; then
+  preset=--form-factor=mobile
+  shift
+fi
 out=$(cd "${1:-$root/build-web}" && pwd)
 runs=${2:-3}
 [ -f "$out/site/index.html" ] || { echo "$out/site is not built: run scripts/build-web.sh" >&2; exit 1; }
@@ -46,7 +53,7 @@ flags='--headless --disable-gpu --disable-background-networking --disable-compon
 if [ "$(id -u)" = 0 ]; then flags="$flags --no-sandbox"; fi
 reports=()
 for n in $(seq "$runs"); do
-  CHROME_PATH=/usr/bin/chromium "$modules/node_modules/.bin/lighthouse" "$address" --quiet --preset=desktop \
+  CHROME_PATH=/usr/bin/chromium "$modules/node_modules/.bin/lighthouse" "$address" --quiet "$preset" \
     --only-categories=performance,accessibility,best-practices,seo --chrome-flags="$flags" \
     --output=json --output-path="$work/run-$n.json"
   reports+=("$work/run-$n.json")
