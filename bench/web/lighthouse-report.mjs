@@ -26,7 +26,8 @@ console.log(`targets (performance >= 95, the others 100): ${met ? 'met' : 'not m
 const describe = (item) => {
   if (item.node) return `${item.node.selector ?? item.node.nodeLabel} ${item.node.snippet ?? ''} ${item.node.explanation?.replace(/\s+/g, ' ') ?? ''}`.trim();
   if (item.url) return `${item.url}${item.wastedBytes ? `: ${item.wastedBytes} of ${item.totalBytes} bytes to save` : ''}`;
-  return JSON.stringify(item).slice(0, 200);
+  const value = (v) => (typeof v === 'object' && v !== null ? v.snippet ?? v.selector ?? v.value ?? v.url ?? JSON.stringify(v) : v);
+  return Object.entries(item).filter(([, v]) => value(v) !== '').map(([k, v]) => `${k} ${value(v)}`).join(', ').slice(0, 300);
 };
 const found = new Map();
 for (const [n, report] of reports.entries()) {
