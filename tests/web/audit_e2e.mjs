@@ -1,7 +1,8 @@
 // The web page audited by axe-core in a real browser, with every rule it has (best practices
 // included), in each state a user sees: as it opens, turning after Start, in the see-through
-// view after Ansicht, standing after Stop, with the error box open, and after it is closed;
-// in Chromium also in a dark scheme, and with the box that a clashing ButtonFace brings up.
+// view after Ansicht, standing after Stop, with the error box open, and after it is closed,
+// and where the program cannot start; in Chromium also in a dark scheme, and with the box
+// that a clashing ButtonFace brings up.
 // Each state that has a violation fails, naming each rule, its impact and where it is.
 // Usage: node audit_e2e.mjs SITE TEST_SITE MODULES [BROWSER]
 //   SITE: the built site; TEST_SITE: the test pages (step-message.html opens the error box);
@@ -67,9 +68,10 @@ function watchPolicy() {
 }
 const refused = [];
 
-async function openPage(path, features) {
+async function openPage(path, features, before) {
   const page = await browser.newPage();
   if (features) await (await page.createCDPSession()).send('Emulation.setEmulatedMedia', { features });
+  if (before) await page.evaluateOnNewDocument(before);
   page.on('console', (message) => {
     if (message.text().startsWith('prism-csp-violation')) refused.push(`${path}: ${message.text()}`);
   });
@@ -128,6 +130,13 @@ await audit(page, 'with the error box open', boxOpen);
 if (boxOpen) await page.click('dialog[open] button');
 await audit(page, 'after the error box is closed',
   boxOpen && await page.waitForFunction(() => !document.querySelector('dialog[open]'), { timeout: 3000 }).then(() => true, () => false));
+await page.close();
+
+// --- A browser without WebAssembly: the page's word, in place of the window, that the
+// program cannot start.
+page = await openPage('index.html', null, () => { delete globalThis.WebAssembly; });
+await audit(page, 'where the program cannot start',
+  await page.waitForSelector('.failure', { timeout: 10000 }).then(() => true, () => false));
 await page.close();
 
 // --- Chromium alone can be told to emulate a dark scheme and forced colours (high contrast),
