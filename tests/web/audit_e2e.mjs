@@ -1,8 +1,9 @@
 // The web page audited by axe-core in a real browser, with every rule it has (best practices
 // included), in each state a user sees: as it opens, turning after Start, in the see-through
 // view after Ansicht, standing after Stop, with the error box open, and after it is closed,
-// and where the program cannot start; in Chromium also in a dark scheme, and with the box
-// that a clashing ButtonFace brings up.
+// and where the program cannot start; then the window and the error box again in a dark
+// scheme and in forced colours (high contrast), and the box that a clashing ButtonFace brings
+// up in Chromium.
 // Each state that has a violation fails, naming each rule, its impact and where it is.
 // Usage: node audit_e2e.mjs SITE TEST_SITE MODULES [BROWSER]
 //   SITE: the built site; TEST_SITE: the test pages (step-message.html opens the error box);
@@ -48,15 +49,17 @@ process.on('exit', () => {
 });
 const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
 
-// Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi.
-const browser = browserName === 'firefox'
-  ? await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true })
-  : await puppeteer.launch({
+// Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi. `prefs` are
+// Firefox's settings, which its automation cannot change once it runs.
+const launch = (prefs = {}) => (browserName === 'firefox'
+  ? puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, extraPrefsFirefox: prefs })
+  : puppeteer.launch({
     browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
     // The machine's closed network: Chromium asks no service of Google's.
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
-  });
+  }));
+let browser = await launch();
 
 // Runs in the page before the program: reports every load or run that the page's policy
 // refuses, through the console, where the test collects them. axe-core itself must not be
@@ -139,16 +142,37 @@ await audit(page, 'where the program cannot start',
   await page.waitForSelector('.failure', { timeout: 10000 }).then(() => true, () => false));
 await page.close();
 
-// --- Chromium alone can be told to emulate a dark scheme and forced colours (high contrast),
-// through the DevTools protocol: the window in the dark scheme, and the box that forced
-// colours on a dark scheme bring up, whose ButtonFace clashes with the drawing's colours.
-if (browserName === 'chromium') {
-  page = await openPage('index.html', [{ name: 'prefers-color-scheme', value: 'dark' }]);
-  await audit(page, 'in a dark scheme', await page.waitForFunction(formShown, { timeout: 10000 }).then(() => true, () => false));
+// --- A dark scheme and forced colours (high contrast): Chromium emulates them through the
+// DevTools protocol, Firefox takes them from its settings. Only Chromium's forced colours on
+// a dark scheme make ButtonFace clash with the drawing's colours and bring up that box;
+// Firefox's keep ButtonFace clear of them.
+const dark = { name: 'prefers-color-scheme', value: 'dark' };
+const light = { name: 'prefers-color-scheme', value: 'light' };
+const forced = { name: 'forced-colors', value: 'active' };
+const schemes = [
+  ['in a dark scheme', [dark], { 'layout.css.prefers-color-scheme.content-override': 0 }],
+  ['in forced colours on a light scheme', [forced, light], { 'browser.display.document_color_use': 2 }],
+  ['in forced colours on a dark scheme', [forced, dark], null],
+];
+for (const [what, features, prefs] of schemes) {
+  let emulated = null;
+  if (browserName === 'firefox') {
+    if (!prefs) continue;
+    await browser.close();
+    browser = await launch(prefs);
+  } else {
+    emulated = features;
+  }
+  page = await openPage('index.html', emulated);
+  const state = await page.waitForFunction(() => (document.querySelector('dialog[open]') && 'box')
+    || (document.querySelector('.form') && !document.querySelector('.form').hidden && 'window'), { timeout: 10000 })
+    .then((handle) => handle.jsonValue(), () => null);
+  const scheme = await page.evaluate((f) => f.every(({ name, value }) => matchMedia(`(${name}: ${value})`).matches), features);
+  await audit(page, `${what}, ${state === 'box' ? 'with the clash box open' : 'the window'}`, state !== null && scheme);
   await page.close();
-  page = await openPage('index.html', [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }]);
-  await audit(page, 'in forced colours on a dark scheme, with the clash box open',
-    await page.waitForSelector('dialog[open]', { timeout: 10000 }).then(() => true, () => false));
+  page = await openPage('step-message.html', emulated);
+  await audit(page, `${what}, with the error box open`,
+    scheme && await page.waitForSelector('dialog[open]', { timeout: 10000 }).then(() => true, () => false));
   await page.close();
 }
 
