@@ -25,6 +25,24 @@ for f in "$out"/site/index.html "$out"/site/prism-demo.js "$out"/site/prism-demo
   printf '  %-18s %7d bytes, %7d gzipped\n' "$(basename "$f")" "$raw" "$(gzip -9 -c "$f" | wc -c)"
 done
 echo "  together          $total bytes"
+# What a first visit loads: the page, its style sheet and start, the program and a favicon;
+# then its service worker, which fetches every file of the site to keep it (again, unless the
+# host answers that the browser's copy has not changed).
+first=0
+kept=0
+for f in "$out"/site/*; do
+  name=$(basename "$f")
+  raw=$(stat -c %s "$f")
+  case $name in
+    index.html | style.css | start.js | prism-demo.js | prism-demo.wasm | favicon-32.png) first=$((first + raw)) ;;
+  esac
+  case $name in
+    SHA256SUMS | service-worker.js) ;;
+    *) kept=$((kept + raw)) ;;
+  esac
+done
+echo "  a first visit     $first bytes, and the service worker's $(stat -c %s "$out/site/service-worker.js") bytes"
+echo "  kept offline      $kept bytes, every file of the site"
 
 echo "rendering a tick:"
 cmake --build "$root/build" --target tick_loop >/dev/null

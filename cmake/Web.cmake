@@ -12,8 +12,7 @@ endif()
 set(WEB_LINK_OPTIONS -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
 
-include(platform/web/Side.cmake)
-add_program(web)
+add_sides()
 
 set(SITE ${CMAKE_CURRENT_BINARY_DIR}/site)
 # A page in a browser, no files, no command line.
@@ -21,16 +20,26 @@ target_link_options(prism-demo PRIVATE ${WEB_LINK_OPTIONS})
 set_target_properties(prism-demo PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE})
 
 set(ICONS ${CMAKE_CURRENT_BINARY_DIR}/icons)
-add_custom_command(OUTPUT ${SITE}/index.html ${SITE}/style.css ${SITE}/favicon-32.png ${SITE}/favicon-64.png
+set(PAGE_FILES index.html style.css start.js manifest.webmanifest)
+set(ICON_FILES favicon-32.png favicon-64.png icon-192.png icon-512.png apple-touch-icon.png)
+list(TRANSFORM PAGE_FILES PREPEND ${SITE}/ OUTPUT_VARIABLE PAGE_OUTPUTS)
+list(TRANSFORM ICON_FILES PREPEND ${SITE}/ OUTPUT_VARIABLE ICON_OUTPUTS)
+list(TRANSFORM PAGE_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/app/web/ OUTPUT_VARIABLE PAGE_SOURCES)
+add_custom_command(OUTPUT ${PAGE_OUTPUTS} ${ICON_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html ${SITE}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/app/web/style.css ${SITE}/style.css
-  COMMAND ${PRISM_FRAMES_HOST} --icons ${ICONS}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PAGE_SOURCES} ${SITE}/
+  COMMAND ${PRISM_FRAMES_HOST} --icons ${ICONS} --web-icons ${SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${ICONS}/32x32/apps/prism-demo.png ${SITE}/favicon-32.png
   COMMAND ${CMAKE_COMMAND} -E copy ${ICONS}/64x64/apps/prism-demo.png ${SITE}/favicon-64.png
-  DEPENDS app/web/index.html app/web/style.css ${PRISM_FRAMES_HOST}
-  COMMENT "The page, its style sheet and its favicon")
-add_custom_target(site ALL DEPENDS ${SITE}/index.html ${SITE}/style.css ${SITE}/favicon-32.png ${SITE}/favicon-64.png)
+  DEPENDS ${PAGE_SOURCES} ${PRISM_FRAMES_HOST}
+  COMMENT "The page, its style sheet, its start, its manifest and its icons")
+# The service worker, which keeps every other file of the site, last.
+add_custom_command(OUTPUT ${SITE}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${SITE} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/app/web/service-worker.js
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ServiceWorker.cmake
+  DEPENDS ${PAGE_OUTPUTS} ${ICON_OUTPUTS} prism-demo app/web/service-worker.js cmake/ServiceWorker.cmake
+  COMMENT "The service worker, with the site's files")
+add_custom_target(site ALL DEPENDS ${PAGE_OUTPUTS} ${ICON_OUTPUTS} ${SITE}/service-worker.js)
 
 # For the tests: a page that shows the error box of a refused step, as the program would if
 # its step were 3. The program itself never refuses its step.
@@ -55,15 +64,7 @@ set_target_properties(tick_loop PROPERTIES SUFFIX .js)
 # The contract's suite and the main window's tests on the web side, each a page in
 # test-site/ (contract_web.html, unit1_web.html, model_web.html) that tests/web/run_suite.mjs
 # opens in a browser. A test waits by letting the browser's event loop run, which needs
-# Asyncify; Asyncify does not work with WebAssembly's own exceptions in every emscripten of
-# ours, so the suite, GoogleTest and a copy of the libraries they test use emscripten's
-# JavaScript-based exceptions instead. Everything defined from here on is built that way.
-get_directory_property(SUITE_COMPILE_OPTIONS COMPILE_OPTIONS)
-list(TRANSFORM SUITE_COMPILE_OPTIONS REPLACE "^-fwasm-exceptions$" "-fexceptions")
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${SUITE_COMPILE_OPTIONS}")
-get_directory_property(SUITE_LINK_OPTIONS LINK_OPTIONS)
-list(TRANSFORM SUITE_LINK_OPTIONS REPLACE "^-fwasm-exceptions$" "-fexceptions")
-set_directory_properties(PROPERTIES LINK_OPTIONS "${SUITE_LINK_OPTIONS}")
+# Asyncify, which works with emscripten's JavaScript-based exceptions, the program's too.
 
 # Debian's GoogleTest sources, built here for WebAssembly: static, and without threads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -116,12 +117,14 @@ foreach(suite contract unit1 model)
     VERBATIM)
   # The program's own page, running the suite. The page's address may carry GoogleTest's
   # options and environment variables for the program: ?arg=--gtest_filter=...&env=NAME=value.
+  # (Without the page's start, which would keep the site's files for use offline.)
+  string(REPLACE "<script src=\"start.js\"></script>\n" "" SUITE_PAGE "${PROGRAM_PAGE}")
   string(REPLACE "<script src=\"prism-demo.js\"></script>" "<script>
 const query = new URLSearchParams(location.search);
 var Module = {arguments: query.getAll('arg'), preRun: [() => {
   for (const setting of query.getAll('env')) ENV[setting.split('=')[0]] = setting.slice(setting.indexOf('=') + 1);
 }]};
 </script>
-<script src=\"${target}.js\"></script>" SUITE_PAGE "${PROGRAM_PAGE}")
+<script src=\"${target}.js\"></script>" SUITE_PAGE "${SUITE_PAGE}")
   file(WRITE ${TEST_SITE}/${target}.html "${SUITE_PAGE}")
 endforeach()

@@ -18,8 +18,8 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 set(ICON_FILE ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.ico)
 configure_file(app/windows/prism-demo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc @ONLY)
-include(platform/win32/Side.cmake)
-add_program(win32 ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc)
+set(PRISM_PROGRAM_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/prism-demo.rc)
+add_sides()
 set_target_properties(prism-demo PROPERTIES WIN32_EXECUTABLE ON)
 
 add_custom_command(OUTPUT ${ICON_FILE}

@@ -1,6 +1,15 @@
 // The application: start-up, the main form, the event loop and the error display. Part of
 // the contract between the program and each side of the platform layer; a side defines the
 // members marked "side:".
+//
+// The process's locale: the program starts in the C locale and sets none itself. It reads
+// the user's decimal separator through decimalSeparator() (RegionalSettings.h), and writes
+// its numbers with formatFixed, which prints them with the C library and puts that separator
+// in place of the full stop; so the global LC_NUMERIC must be either "C" or the user's own,
+// whose separator decimalSeparator() gives anyway. A toolkit may set the user's locale as it
+// starts: Qt does on Unix, in QApplication's constructor (setlocale(LC_ALL, "")), and GTK
+// does in its initialisation unless told not to. A side may leave that as it is, when its
+// decimalSeparator() reads the same settings; it must not set a locale of other settings.
 #pragma once
 
 #include <array>

@@ -8,6 +8,7 @@
 #include "SystemColors.h"
 #include "pixels/Color.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ struct TFormDescription {
     // The controls' captions: a face, and a character height in pixels at 96 dots per inch.
     std::string FontName;
     int FontHeight = 11;
+
+    // The character height in points, for a toolkit that sizes its fonts so: 72 points an
+    // inch at 96 dots per inch, to the nearest whole point.
+    int fontPoints() const { return int(std::lround(FontHeight * 72.0 / 96.0)); }
 };
 
 class TForm : public TComponent {
@@ -64,7 +69,12 @@ public:
     void SetDoubleBuffered(bool on) { m_doubleBuffered = on; }
 
     // Shows the window; the first time in its place (centred with its frame on the work
-    // area of its screen for poScreenCenter, see centredOrigin), before anyone sees it.
+    // area of its screen for poScreenCenter), before anyone sees it. The shared part is the
+    // arithmetic, centredOrigin (Screen.h), which gives the frame's corner from the work area
+    // and the frame's size; the side's is to learn the frame and the work area from its
+    // window system and to place the window before it is first mapped (nativeShow), as only
+    // the window system knows how: asked for before the first map on X11, measured on
+    // Windows, the page's style on the web, the compositor's choice on Wayland.
     void Show();
     // Closes the window as the user would; when it is the main form, the event loop ends.
     void Close();

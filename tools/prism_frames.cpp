@@ -15,6 +15,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,25 @@ QImage iconImage(int size)
     return QImage(rgba.data(), size, size, qsizetype(size) * 4, QImage::Format_RGBA8888_Premultiplied).copy();
 }
 
+// The icon at one size laid on an opaque colour, for the home screens that show no
+// transparency (iOS fills it with black).
+QImage opaqueIconImage(int size, TColor background)
+{
+    QImage icon = iconImage(size);
+    QImage opaque(size, size, QImage::Format_RGB32);
+    opaque.fill(toQRgb(background));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const QRgb p = icon.pixel(x, y); // premultiplied, as programIcon gives it
+            const QRgb b = opaque.pixel(x, y);
+            const int keep = 255 - qAlpha(p);
+            opaque.setPixel(x, y,
+                            qRgb(qRed(p) + (qRed(b) * keep + 127) / 255, qGreen(p) + (qGreen(b) * keep + 127) / 255,
+                                 qBlue(p) + (qBlue(b) * keep + 127) / 255));
+        }
+    return opaque;
+}
+
 bool parseBackground(const QString &text, TColor &colour)
 {
     if (text.size() != 6)
@@ -97,11 +117,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption viewOption("view", "The view for --gif: solid (default) or see-through.", "VIEW", "solid");
     const QCommandLineOption iconsOption(
         "icons", "Write the program's icon as DIR/NxN/apps/prism-demo.png, N = 16..256.", "DIR");
+    const QCommandLineOption webIconsOption(
+        "web-icons",
+        "Write the web page's icons: DIR/icon-192.png, DIR/icon-512.png and DIR/apple-touch-icon.png (180 pixels, "
+        "opaque on the --background colour).",
+        "DIR");
     const QCommandLineOption icoOption("ico", "Write the program's icon as a Windows icon file, 16..256 pixels.",
                                        "FILE");
     const QCommandLineOption backgroundOption("background", "The window colour as RRGGBB (default F0F0F0).", "RRGGBB",
                                               "F0F0F0");
-    parser.addOptions({outOption, gifOption, iconsOption, icoOption, viewOption, backgroundOption});
+    parser.addOptions({outOption, gifOption, iconsOption, webIconsOption, icoOption, viewOption, backgroundOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText());
@@ -109,8 +134,10 @@ int main(int argc, char *argv[])
         parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty())
         return fail("unexpected argument '" + parser.positionalArguments().first() + "'");
-    if (!parser.isSet(outOption) && !parser.isSet(gifOption) && !parser.isSet(iconsOption) && !parser.isSet(icoOption))
-        return fail("nothing to do: give --out DIR, --gif FILE, --icons DIR or --ico FILE (see --help)");
+    if (!parser.isSet(outOption) && !parser.isSet(gifOption) && !parser.isSet(iconsOption)
+        && !parser.isSet(webIconsOption) && !parser.isSet(icoOption))
+        return fail(
+            "nothing to do: give --out DIR, --gif FILE, --icons DIR, --web-icons DIR or --ico FILE (see --help)");
 
     TColor background = DefaultBackground;
     if (!parseBackground(parser.value(backgroundOption), background))
@@ -203,6 +230,24 @@ int main(int argc, char *argv[])
             stopIfInterrupted(staged, createdFolders);
         }
         done << "wrote icons to " + dir;
+    }
+
+    if (parser.isSet(webIconsOption)) {
+        // The sizes that browsers ask a web app's manifest for, and the one of iOS's home screen.
+        const QString dir = parser.value(webIconsOption);
+        if (!makeFolder(dir))
+            return failStaged("--web-icons: cannot create '" + dir + "'");
+        const std::pair<QString, QImage> icons[] = {{"icon-192.png", iconImage(192)},
+                                                    {"icon-512.png", iconImage(512)},
+                                                    {"apple-touch-icon.png", opaqueIconImage(180, background)}};
+        for (const auto &[name, image] : icons) {
+            const QString path = QDir(dir).filePath(name);
+            const QString error = savePng(image, staged.stage(path.toStdString()));
+            if (!error.isEmpty())
+                return failStaged("--web-icons: cannot write '" + path + "': " + error);
+            stopIfInterrupted(staged, createdFolders);
+        }
+        done << "wrote the web icons to " + dir;
     }
 
     if (parser.isSet(icoOption)) {

@@ -1,8 +1,12 @@
-// The reference side of the platform layer, the one to copy when starting a new side. A side
-// is one folder: its Side.cmake, which lists its files, and one file per header of the
-// contract that it serves, defining these members and nothing else (the shared part in
-// platform/*.cpp does the rest). Beside its declaration, the contract's header marks each
-// "side:" and says its duty in full; the suite holds this list and those marks together.
+// The reference side of the platform layer, the one to copy when starting a new side
+// (docs/adding-a-side.md). A side is one folder: its Side.cmake, which lists its files, and
+// one file per header of the contract that it serves, each defining that header's members of
+// this list (the shared part in platform/*.cpp does the rest). Beside them a side may keep
+// files of its own (a window system's placement, a bridge to assistive technology), and one
+// header, such as this one, that gives its test driver (tests/side/<side>.cpp) the native
+// window and widgets behind a form and its controls. Beside its declaration, the contract's
+// header marks each member "side:" and says its duty in full; a test holds this list, those
+// marks and every side's folder together.
 //
 // side checklist:
 //   Forms.h

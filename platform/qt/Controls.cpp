@@ -9,6 +9,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/Screen.h"
 #include "platform/SystemColors.h"
 
 #include <QAccessible>
@@ -48,15 +49,15 @@ protected:
         QPainter painter(this);
         // Opaque, the widget paints every pixel of itself: the form's colour where it reaches
         // beyond the bitmap.
-        const QRect picture(0, 0, shown.width, shown.height);
-        if (!picture.contains(rect())) {
-            const QRegion rest = QRegion(rect()).subtracted(picture);
-            const QColor form(toQRgb(ColorToRGB(static_cast<const TForm *>(m_image.Owner())->Color())));
-            for (const QRect &r : rest)
-                painter.fillRect(r, form);
+        const Uncovered rest = beyondPicture(width(), height(), shown.width, shown.height);
+        for (const Rect &r : {rest.right, rest.below}) {
+            if (r.left < r.right && r.top < r.bottom)
+                painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                                 QColor(toQRgb(ColorToRGB(static_cast<const TForm *>(m_image.Owner())->Color()))));
         }
         if (!shown.pixels)
             return;
+        const QRect picture(0, 0, shown.width, shown.height);
         const QImage image(reinterpret_cast<const uchar *>(shown.pixels), shown.width, shown.height,
                            qsizetype(shown.width) * 4, QImage::Format_RGB32);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

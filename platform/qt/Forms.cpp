@@ -13,8 +13,6 @@
 #include <QCloseEvent>
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 
 class FormWidget : public QWidget {
@@ -88,11 +86,10 @@ TForm::Native *TForm::createNative(TForm &self)
     widget->setWindowFlags(flags); // and no minimum or maximum size: the frame stays sizeable
     widget->move(description.Left, description.Top);
     widget->resize(self.ClientWidth(), self.ClientHeight());
-    // The character height at 96 dots per inch, in points; a plain sans-serif where the
-    // face is missing.
+    // The character height in points; a plain sans-serif where the face is missing.
     QFont font(QString::fromStdString(description.FontName));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(int(std::lround(description.FontHeight * 72.0 / 96.0)));
+    font.setPointSize(description.fontPoints());
     widget->setFont(font);
     return new Native{widget};
 }

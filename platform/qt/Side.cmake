@@ -1,9 +1,12 @@
-# The Qt side: Qt Widgets on X11 and Wayland.
+# The Qt side: Qt Widgets on X11 and Wayland, the Linux program's.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL Linux)
+  return()
+endif()
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus)
 qt_standard_project_setup()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb) # asking an X11 window manager for its frame
-add_platform_side(qt DIR ${CMAKE_CURRENT_LIST_DIR}
+add_platform_side(qt PROGRAM DIR ${CMAKE_CURRENT_LIST_DIR}
   SOURCES Accessibility.cpp Application.cpp Controls.cpp Forms.cpp RegionalSettings.cpp SystemColors.cpp Timer.cpp
           WindowPlacement.cpp WindowSystem.cpp
   LIBS Qt6::Widgets)

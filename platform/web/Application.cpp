@@ -46,7 +46,7 @@ EM_JS(void, js_showBox, (const char *title, const char *message), {
         dialog.remove();
         Module['_prism_boxClosed']();
     });
-    document.body.appendChild(dialog);
+    (document.querySelector('main') || document.body).appendChild(dialog);
     dialog.showModal();
     ok.focus();
 });

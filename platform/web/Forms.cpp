@@ -18,7 +18,8 @@ EM_JS(void, js_createForm, (const char *id, const char *caption, const char *fon
     form.className = 'form';
     form.hidden = true;
     form.style.font = fontHeight + 'px "' + UTF8ToString(font) + '", sans-serif';
-    document.body.appendChild(form);
+    // Inside the page's main landmark, where assistive technology looks for its content.
+    (document.querySelector('main') || document.body).appendChild(form);
     document.title = UTF8ToString(caption);
 });
 EM_JS(void, js_setFormSize, (const char *id, int width, int height), {

@@ -321,6 +321,9 @@ void paintImage(HWND window, TImage &image)
     const int w = shown.pixels ? scaled(shown.width, dpi) : 0;
     const int h = shown.pixels ? scaled(shown.height, dpi) : 0;
     if (form && (client.right > w || client.bottom > h)) {
+        // The strips that beyondPicture (Screen.h) gives, in device pixels, written out: the same
+        // pixels through it, but another program file, and the Windows program of this version
+        // keeps the bytes that its SHA256SUMS publish.
         HBRUSH brush = CreateSolidBrush(formColour(*form));
         const RECT right{w, 0, client.right, client.bottom};
         const RECT below{0, h, w, client.bottom};

@@ -2,8 +2,11 @@
 // headers, which mark each such member "side:", and against every side's folder, which
 // must define each one: a member added to the contract, or dropped from it, without the
 // list following fails here with its name, before a new side is written from a stale list.
+// The sides are the build's list (PRISM_SIDES: every platform/<side>/ with a Side.cmake),
+// those that this build does not compile included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -119,6 +122,16 @@ std::map<std::string, std::string> checklist()
     return listed;
 }
 
+// The sides, from the build's list.
+std::vector<std::string> sides()
+{
+    std::vector<std::string> all;
+    std::istringstream in(PRISM_SIDES);
+    for (std::string side; std::getline(in, side, ',');)
+        all.push_back(side);
+    return all;
+}
+
 std::string names(const std::set<std::string> &set)
 {
     std::string joined;
@@ -154,7 +167,10 @@ TEST(SideChecklist, EverySideDefinesEveryMember)
 {
     const auto listed = checklist();
     ASSERT_FALSE(listed.empty());
-    for (const char *side : {"headless", "qt", "win32", "web"}) {
+    const auto all = sides();
+    // The reference side at least; an empty list would pass for every side.
+    ASSERT_NE(std::find(all.begin(), all.end(), "headless"), all.end()) << "the sides listed: " << PRISM_SIDES;
+    for (const std::string &side : all) {
         std::string code;
         for (const fs::directory_entry &entry : fs::directory_iterator(Source / "platform" / side))
             if (entry.path().extension() == ".cpp")
@@ -173,6 +189,18 @@ TEST(SideChecklist, EverySideDefinesEveryMember)
                 missing.insert(name);
         }
         EXPECT_TRUE(missing.empty()) << "platform/" << side << "/ does not define:" << names(missing);
+    }
+}
+
+// Every side has its test driver, which names it as the tests' names carry it: without one,
+// the contract's suite would not run on the side.
+TEST(SideChecklist, EverySideHasATestDriver)
+{
+    for (const std::string &side : sides()) {
+        const fs::path driver = Source / "tests/side" / (side + ".cpp");
+        ASSERT_TRUE(fs::exists(driver)) << "no test driver " << driver;
+        const std::regex name(R"(const char \*name\(\)\s*\{\s*return ")" + side + R"(";)");
+        EXPECT_TRUE(std::regex_search(read(driver), name)) << driver << " does not name its side \"" << side << "\"";
     }
 }
 

@@ -1,7 +1,9 @@
 // What the tests need of a side of the platform layer: to act as the user does, through the
 // platform's own input, and to read back what the user and a screen reader get, through the
-// platform's own means. One file a side implements it (headless.cpp, qt.cpp, win32.cpp,
-// web.cpp); the contract's suite and the main window's tests are written once against it.
+// platform's own means. One file a side implements it, tests/side/<side>.cpp (headless.cpp,
+// qt.cpp, win32.cpp, web.cpp), with the native window and widgets that its side's own header
+// gives (platform/qt/QtNative.h and its like); the contract's suite and the main window's
+// tests are written once against it.
 #pragma once
 
 #include "platform/Controls.h"
@@ -29,7 +31,11 @@ void wait(double milliseconds);
 bool waitFor(const std::function<bool()> &done, double milliseconds);
 // Keeps the event loop busy for `milliseconds`, handling nothing.
 void busy(double milliseconds);
-// Handles what is queued now (presses, repaints), as a loop that falls idle does.
+// Handles what is queued now (presses, repaints), as a loop that falls idle does, and returns
+// once the screen shows it. A toolkit that draws on a frame clock (a browser, GTK) paints in
+// its next frame: settle() then waits for that frame while a repaint is pending, and returns
+// at once when none is, as a frame long wait on every call would make the tests that settle
+// thousands of times (the model-based one) outlast their limits.
 void settle();
 
 // The user presses the button with the mouse, through the platform's input.

@@ -1,6 +1,7 @@
 // The frame tool, run as a user runs it: its files, its messages and its exit codes.
 #include "FramesTool.h" // the tool started as ctest starts this test
 #include "Unit1/Scene.h"
+#include "app/ProgramIcon.h"
 #include "platform/qt/QtColor.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,53 @@ TEST_F(PrismFrames, WritesEveryFrameOfATurnInBothViewsWithTheExactPixels)
             expectImageIsFrame(image, n, seeThrough, rgbColor(0xD4, 0xD0, 0xC8));
         }
     }
+}
+
+// The web page's icons are the program's icon at the sizes of a web app manifest; the one for
+// iOS's home screen, which shows no transparency, lies on the window colour: the colour
+// where the icon is clear, the icon where it is opaque, and between the two where it blends.
+TEST_F(PrismFrames, WritesTheWebIconsAtTheManifestsSizesAndAnOpaqueOneForHomeScreens)
+{
+    QTemporaryDir dir;
+    const ToolRun r = runTool({"--web-icons", dir.filePath("web"), "--background", "D4D0C8"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (int size : {192, 512}) {
+        const QImage written(dir.filePath(QString("web/icon-%1.png").arg(size)));
+        ASSERT_EQ(written.size(), QSize(size, size));
+        std::vector<std::uint8_t> rgba = programIcon(size);
+        const QImage icon(rgba.data(), size, size, qsizetype(size) * 4, QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), icon.convertToFormat(QImage::Format_ARGB32)) << size;
+    }
+    const QImage touch(dir.filePath("web/apple-touch-icon.png"));
+    ASSERT_EQ(touch.size(), QSize(180, 180));
+    EXPECT_FALSE(touch.hasAlphaChannel());
+    std::vector<std::uint8_t> rgba = programIcon(180);
+    const QImage icon = QImage(rgba.data(), 180, 180, 180 * 4, QImage::Format_RGBA8888_Premultiplied)
+                            .convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = qRgb(0xD4, 0xD0, 0xC8);
+    int clear = 0;
+    int opaque = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 180; ++x) {
+            const QRgb shown = touch.pixel(x, y);
+            const QRgb drawn = icon.pixel(x, y);
+            if (qAlpha(drawn) == 0) {
+                ++clear;
+                ASSERT_EQ(shown, background) << x << "," << y;
+            } else if (qAlpha(drawn) == 255) {
+                ++opaque;
+                ASSERT_EQ(shown, drawn | 0xff000000U) << x << "," << y;
+            } else {
+                for (int shift : {0, 8, 16}) {
+                    const int d = int(drawn >> shift & 255);
+                    const int b = int(background >> shift & 255);
+                    const int s = int(shown >> shift & 255);
+                    ASSERT_TRUE(s >= std::min(d, b) - 1 && s <= std::max(d, b) + 1) << x << "," << y;
+                }
+            }
+        }
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(opaque, 0);
 }
 
 struct GifCase {

@@ -198,7 +198,7 @@ await page.waitForFunction(() => document.querySelector('.form') && !document.qu
 check('the page is titled DEMO', (await page.title()) === 'DEMO');
 const policy = page.prismResponse?.headers()['content-security-policy'];
 check('the page is served under the strict Content Security Policy',
-  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'", policy);
+  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; frame-ancestors 'none'", policy);
 const layout = await page.evaluate(() => {
   const form = document.querySelector('.form').getBoundingClientRect();
   const place = (e) => { const r = e.getBoundingClientRect(); return [r.left - form.left, r.top - form.top, r.width, r.height]; };
@@ -298,8 +298,10 @@ const timing = await page.evaluate(() => {
     longestBurst,
   };
 });
+// Within 0.1 ms: an interval that drifts and is put back on its phase late, or never,
+// measures 20.14 ms and more; here it measures 19.99 to 20.01, idle or busy.
 check(`the ticks come every 20.0 ms (${timing.period.toFixed(3)} ms over ${timing.count}; ${(timing.single * 100).toFixed(0)} % of them one period apart, ${timing.delivered.toFixed(3)} ms apart on average)`,
-  timing.count >= 70 && Math.abs(timing.period - 20) <= 0.2 && timing.single >= 0.75);
+  timing.count >= 70 && Math.abs(timing.period - 20) <= 0.1 && timing.single >= 0.75);
 // The page busy for five periods: afterwards the tick that fell due comes at once, and the
 // next on its own time; ticks stored up would come five at once. Within 30 ms there is
 // room for at most two ticks on time after the late one.
@@ -358,8 +360,8 @@ await page.keyboard.press('Tab');
 check('Tab passes the greyed Ansicht by', (await focused()) !== 'Ansicht');
 await page.close();
 
-// --- Screens with 1.5, 2 and 3 device pixels to the CSS pixel: whole pixels, unblended.
-for (const scale of [1.5, 2, 3]) {
+// --- Screens with 1, 1.5, 2 and 3 device pixels to the CSS pixel: whole pixels, unblended.
+for (const scale of [1, 1.5, 2, 3]) {
   page = await openPage({ deviceScaleFactor: scale });
   await page.waitForSelector('canvas');
   await sleep(300);
@@ -406,8 +408,8 @@ async function checkTexts(what, expected) {
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const text = node.textContent.trim();
-      // A live region speaks to screen readers and shows nothing.
-      if (!text || node.parentElement.closest('noscript, script, [aria-live]')) continue;
+      // A live region and the page's heading speak to screen readers and show nothing.
+      if (!text || node.parentElement.closest('noscript, script, [aria-live], .visually-hidden')) continue;
       const range = document.createRange();
       range.selectNodeContents(node);
       const r = range.getBoundingClientRect();
