@@ -19,6 +19,13 @@ const median = (values) => {
 };
 const medians = Object.fromEntries(categories.map((id) => [id, median(reports.map((report) => score(report, id)))]));
 console.log(`median of ${reports.length}: ${categories.map((id) => `${id} ${medians[id]}`).join(', ')}`);
+// The metrics behind the performance score, simulated from the load as it ran.
+const metrics = [['first-contentful-paint', 'first contentful paint', ' ms'], ['largest-contentful-paint', 'largest contentful paint', ' ms'],
+  ['total-blocking-time', 'total blocking time', ' ms'], ['cumulative-layout-shift', 'cumulative layout shift', ''], ['speed-index', 'speed index', ' ms']];
+console.log(`the metrics, median of ${reports.length}: ${metrics.map(([id, name, unit]) => {
+  const value = median(reports.map((report) => report.audits[id]?.numericValue ?? NaN));
+  return `${name} ${unit ? Math.round(value) : value.toFixed(3)}${unit}`;
+}).join(', ')}`);
 const met = medians.performance >= 95 && ['accessibility', 'best-practices', 'seo'].every((id) => medians[id] === 100);
 console.log(`targets (performance >= 95, the others 100): ${met ? 'met' : 'not met'}`);
 
