@@ -34,6 +34,7 @@ packages=(
   wine wine64                               # the Windows program's tests
   emscripten nodejs npm ca-certificates     # the web page, its server and its tests' driver
   chromium firefox-esr                      # the web page's tests
+  webkit2gtk-driver libwebkit2gtk-4.1-0     # and WebKit's: its WebDriver and the MiniBrowser it drives
   valgrind                                  # instructions per tick, counted by callgrind
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs what drives a browser for the web page's tests and screenshots: puppeteer-core,
-# exactly as tests/web/package-lock.json pins it, from the npm registry. It drives Debian's
-# own Chromium and downloads no browser.
+# Installs what drives a browser for the web page's tests and screenshots: puppeteer-core, and
+# selenium-webdriver for WebKit, exactly as tests/web/package-lock.json pins them, from the npm
+# registry. They drive Debian's own browsers and download none.
 # Usage: scripts/install-web-driver.sh DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
 mkdir -p "$dir"
 # Only when the lock file has changed since the last install.
-if ! cmp -s "$root/tests/web/package-lock.json" "$dir/package-lock.json" || [ ! -d "$dir/node_modules/puppeteer-core" ]; then
+if ! cmp -s "$root/tests/web/package-lock.json" "$dir/package-lock.json" || [ ! -d "$dir/node_modules/puppeteer-core" ] || [ ! -d "$dir/node_modules/selenium-webdriver" ]; then
   cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$dir/"
   (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -5,16 +5,16 @@ import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 
-// puppeteer-core from MODULES, once each of `built` exists.
-export function webDriver(modules, built) {
+// The driver's module `name` (puppeteer-core unless told) from MODULES, once each of `built` exists.
+export function webDriver(modules, built, name = 'puppeteer-core') {
   const missing = built.find((path) => !existsSync(path));
   let why = missing && `${missing} is not built`;
   let driver;
   if (!why) {
     try {
-      driver = createRequire(join(resolve(modules), 'node_modules', 'noop.js'))('puppeteer-core');
+      driver = createRequire(join(resolve(modules), 'node_modules', 'noop.js'))(name);
     } catch {
-      why = `puppeteer-core is not installed in ${modules}`;
+      why = `${name} is not installed in ${modules}`;
     }
   }
   if (why) {

@@ -1,22 +1,28 @@
 // Runs the web side's test programs, each a page of the test site, in headless Chromium
-// through puppeteer-core, and hands each case's result to ctest: a file per case in RESULTS,
+// through puppeteer-core (or with --webkit in WebKitGTK's MiniBrowser through WebKitWebDriver),
+// and hands each case's result to ctest: a file per case in RESULTS,
 // "passed", "failed" or "skipped" on its first line and GoogleTest's message after it. The
 // programs report on the page's console, one line a case (tests/side/web.cpp). A case that a
 // program never finished (it hung or crashed) fails with what was last seen.
-// Usage: node run_suite.mjs SITE TEST_SITE MODULES RESULTS SUITE...
+// Usage: node run_suite.mjs [--webkit] SITE TEST_SITE MODULES RESULTS SUITE...
 //   SITE: the built site (its style and icons); TEST_SITE: the test pages, with each
 //   program's list of cases (SUITE_web.cases); MODULES: where npm ci installed
-//   puppeteer-core; SUITE: contract, unit1, model.
+//   puppeteer-core and selenium-webdriver; SUITE: contract, unit1, model.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { webDriver } from './ready.mjs';
+import { webKit, watchedPage, watchTrouble } from './webkit.mjs';
 
-const [site, testSite, modules, results, ...suites] = process.argv.slice(2);
+const arguments_ = process.argv.slice(2);
+const webkit = arguments_[0] === '--webkit';
+const [site, testSite, modules, results, ...suites] = webkit ? arguments_.slice(1) : arguments_;
 const here = fileURLToPath(new URL('.', import.meta.url));
-const puppeteer = webDriver(modules, [site, ...suites.map((suite) => join(testSite, `${suite}_web.cases`))]);
+const built = [site, ...suites.map((suite) => join(testSite, `${suite}_web.cases`))];
+const engine = webkit ? await webKit(modules, built) : webDriver(modules, built);
+const browserName = webkit ? 'WebKit' : 'Chromium';
 
 // The model's random sequences, fewer than elsewhere: each repaint waits for the browser's
 // next animation frame, sixty a second, and 60 sequences take about 100 s.
@@ -40,39 +46,27 @@ process.on('exit', () => {
 });
 const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
 
-const browser = await puppeteer.launch({
+const browser = webkit ? await engine.openBrowser() : await engine.launch({
   browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
   // The machine's closed network: Chromium asks no service of Google's.
   args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
 });
 
-let passed = 0;
-let failed = 0;
-let skipped = 0;
-let broken = false;
-for (const suite of suites) {
-  const cases = readFileSync(join(testSite, `${suite}_web.cases`), 'utf8').split('\n').filter(Boolean);
-  const seen = new Map();
-  const started = Date.now();
-  let running = null;
+// Runs one program's page: each report line of it to `report`, each other line of its
+// console printed; ends when the program says it has, or fails (`trouble` says why).
+async function runInChromium(url, report) {
   let trouble = '';
   const page = await browser.newPage();
   const ended = new Promise((done) => {
     page.on('console', (message) => {
       const text = message.text();
-      const report = text.match(/^\[prism-web\] (\{.*\})$/);
-      if (!report) {
+      const line = text.match(/^\[prism-web\] (\{.*\})$/);
+      if (!line) {
         console.log(text);
         return;
       }
-      const line = JSON.parse(report[1]);
-      if (line.start !== undefined) running = line.start;
-      if (line.case !== undefined) {
-        seen.set(line.case, line);
-        running = null;
-      }
-      if (line.end !== undefined) done();
+      if (report(JSON.parse(line[1]))) done();
     });
     page.on('pageerror', (error) => {
       trouble = `the page failed: ${error.message}`;
@@ -83,10 +77,66 @@ for (const suite of suites) {
       done();
     }, SuiteTimeout);
   });
-  await page.goto(`${base}${suite}_web.html${query[suite] ?? ''}`);
+  await page.goto(url);
   await ended;
   await page.close();
-  console.log(`${suite}_web: ${((Date.now() - started) / 1000).toFixed(1)} s in Chromium`);
+  return trouble;
+}
+
+// In the page, before the program: keeps the console's lines, which WebKit's driver cannot read.
+function keepConsole() {
+  window.prismLines = [];
+  const log = console.log;
+  console.log = function (...args) {
+    prismLines.push(args.join(' '));
+    return log.apply(console, args);
+  };
+}
+// The same in WebKit, reading the page's lines twice a second.
+async function runInWebKit(url, report) {
+  const [path, query] = url.split('?');
+  const watched = watchedPage(root, path, `(${watchTrouble})();\n(${keepConsole})();\n`);
+  await browser.get(`${base}${watched}${query ? `?${query}` : ''}`);
+  const started = Date.now();
+  let read = 0;
+  for (;;) {
+    const { lines, trouble } = await browser.executeScript((from) => ({ lines: prismLines.slice(from), trouble: prismTrouble }), read);
+    read += lines.length;
+    for (const text of lines) {
+      const line = text.match(/^\[prism-web\] (\{.*\})$/);
+      if (!line) console.log(text);
+      else if (report(JSON.parse(line[1]))) return '';
+    }
+    // As in Chromium, where only an error or a rejection fails the page: a refused load
+    // is the browser's console's only.
+    const failures = trouble.filter((t) => !t.startsWith('refused'));
+    if (failures.length > 0) return `the page failed: ${failures.join('; ')}`;
+    if (Date.now() - started > SuiteTimeout) return `the program did not finish within ${SuiteTimeout / 1000} s`;
+    await new Promise((r) => setTimeout(r, 500));
+  }
+}
+
+let passed = 0;
+let failed = 0;
+let skipped = 0;
+let broken = false;
+for (const suite of suites) {
+  const cases = readFileSync(join(testSite, `${suite}_web.cases`), 'utf8').split('\n').filter(Boolean);
+  const seen = new Map();
+  const started = Date.now();
+  let running = null;
+  // Notes a report line; true when the program has ended.
+  const report = (line) => {
+    if (line.start !== undefined) running = line.start;
+    if (line.case !== undefined) {
+      seen.set(line.case, line);
+      running = null;
+    }
+    return line.end !== undefined;
+  };
+  const page = `${suite}_web.html${query[suite] ?? ''}`;
+  const trouble = webkit ? await runInWebKit(page, report) : await runInChromium(`${base}${page}`, report);
+  console.log(`${suite}_web: ${((Date.now() - started) / 1000).toFixed(1)} s in ${browserName}`);
   for (const name of cases) {
     const line = seen.get(name);
     if (line) {

@@ -11,6 +11,7 @@ import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { contentSecurityPolicy as policy } from './page_helpers.mjs';
 import { webDriver } from './ready.mjs';
 
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
@@ -29,8 +30,6 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // --- A static host of the test's own, which can be told to go down, to serve another build,
 // to send a policy without WebAssembly, or to lose a file. It sends what docs/release.md asks
 // of hosts, as scripts/serve-web.mjs does.
-const policy = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
-  + "connect-src 'self'; manifest-src 'self'; worker-src 'self'; frame-ancestors 'none'";
 const types = { '.html': 'text/html; charset=utf-8', '.css': 'text/css; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 const host = { folder: site, missing: new Set(), policy };

@@ -4,45 +4,19 @@
 // Usage: node web_e2e.mjs SITE TEST_SITE PRISM_FRAMES MODULES [BROWSER]
 //   SITE: the built site; TEST_SITE: the test pages; MODULES: where npm ci installed
 //   puppeteer-core; BROWSER: chromium (the default) or firefox.
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, symlinkSync, readdirSync, readFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { webDriver } from './ready.mjs';
+import {
+  windowLayout, boxOf, checks, sleep, serveSite, contentSecurityPolicy, colourOf, hex, instrument, watchPolicy,
+  pngHelpers, pageHelpers, readLayout, readPictureName, tickTiming, tickTimingHolds, tickTimingSays, ticksAfterBusy,
+  timersWhileStanding, wholePixels,
+} from './page_helpers.mjs';
 
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
 const puppeteer = webDriver(modules, [site, join(testSite, 'step-message.html')]);
-const here = fileURLToPath(new URL('.', import.meta.url));
-// The window's layout (Unit1/Layout.h), as the build wrote it; each box as [left, top, width, height].
-const windowLayout = JSON.parse(readFileSync(process.env.PRISM_LAYOUT_JSON, 'utf8'));
-const boxOf = (b) => [b.left, b.top, b.width, b.height];
-const { client, storedClient, picture, button1, button2, stored_button1: storedButton1, stored_button2: storedButton2 } = windowLayout;
-
-let passes = 0;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} - ${what}${ok || !detail ? '' : ` (${detail})`}`);
-  ok ? ++passes : ++failures;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// One folder served: the site, the test pages, and the frame tool's frames.
-const root = mkdtempSync(join(tmpdir(), 'prism-web-'));
-for (const folder of [site, testSite])
-  for (const name of readdirSync(folder)) symlinkSync(resolve(folder, name), join(root, name));
-const framesFor = (background) => {
-  const dir = join(root, `frames-${background}`);
-  execFileSync(framesTool, ['--out', dir, '--background', background]);
-  return `frames-${background}`;
-};
-const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'serve-web.mjs'), root]);
-// The server and the served folder go with this process, however it ends.
-process.on('exit', () => {
-  server.kill();
-  rmSync(root, { recursive: true, force: true });
-});
-const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
+const { client, storedClient, picture, button1, button2, stored_button1: storedButton1, stored_button2: storedButton2 } = windowLayout();
+const { check, finish } = checks();
+const { base, framesFor } = await serveSite(site, testSite, framesTool);
 
 // Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi. `language`
 // sets the browser's language, as a user's settings do.
@@ -63,105 +37,7 @@ function launch(language) {
 const chromium = browserName === 'chromium';
 let browser = await launch();
 
-// Runs in the page before the program: notes each tick of the program's timer (when it came,
-// and when the browser was asked to run it: a timeout's moment, or an interval's start plus
-// whole periods), and which timeouts and intervals are pending.
-function instrument() {
-  const original = { setTimeout: window.setTimeout, clearTimeout: window.clearTimeout,
-    setInterval: window.setInterval, clearInterval: window.clearInterval };
-  // The test's own waits use the browser's timeout as it was, and are not counted.
-  window.prismTest = { ticks: [], pending: new Set(), set: 0, lastAim: null, wait: (ms) => new Promise((r) => original.setTimeout.call(window, r, ms)) };
-  const t = prismTest;
-  // A run that only sets a timeout for the moment it was itself aimed at (a browser ran it
-  // early) is no tick. Any other run of the program's timer is one.
-  const run = (callback, args, aim) => {
-    const at = performance.now();
-    t.lastAim = null;
-    callback(...args);
-    if (t.lastAim === null || Math.abs(t.lastAim - aim) >= 1.5) t.ticks.push([at, aim]);
-  };
-  window.setTimeout = function (callback, delay, ...rest) {
-    t.set++;
-    const aim = performance.now() + (delay ?? 0);
-    t.lastAim = aim;
-    const id = original.setTimeout.call(window, () => {
-      t.pending.delete(id);
-      run(callback, rest, aim);
-    }, delay);
-    t.pending.add(id);
-    return id;
-  };
-  window.setInterval = function (callback, delay, ...rest) {
-    t.set++;
-    const from = performance.now();
-    let runs = 0;
-    const id = original.setInterval.call(window, () => run(callback, rest, from + ++runs * delay), delay);
-    t.pending.add(id);
-    return id;
-  };
-  for (const name of ['clearTimeout', 'clearInterval'])
-    window[name] = function (id) {
-      prismTest.pending.delete(id);
-      return original[name].call(window, id);
-    };
-}
-
-// Runs in the page before the program: reports every load or run that the page's Content
-// Security Policy refuses, through the console, where the test collects them.
-function watchPolicy() {
-  document.addEventListener('securitypolicyviolation', (event) => {
-    console.error(`prism-csp-violation ${event.violatedDirective} ${event.blockedURI || '(inline)'} at ${event.sourceFile}:${event.lineNumber}`);
-  });
-}
 const violations = [];
-
-// In the page: decodes a PNG given as base64 into RGBA pixels, without fetching a data: URL
-// (which the policy's connect-src refuses).
-async function pngHelpers() {
-  window.decodePng = async (data) => {
-    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return { width: image.width, height: image.height, pixels: context.getImageData(0, 0, image.width, image.height).data };
-  };
-}
-
-// In the page: the canvas as RGBA, and the frames of one view, decoded by the browser.
-async function pageHelpers(picture) {
-  window.loadFrames = async (folder, view) => {
-    const frames = [];
-    for (let n = 0; n < 80; n++) {
-      const image = await createImageBitmap(await (await fetch(`${folder}/${view}-${String(n).padStart(2, '0')}.png`)).blob());
-      const canvas = new OffscreenCanvas(image.width, image.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      frames.push(context.getImageData(0, 0, image.width, image.height).data);
-    }
-    return frames;
-  };
-  // The index of the frame the canvas shows: its transparent pixels are the background's,
-  // every other pixel the frame's, opaque. -1 if none.
-  window.shownFrame = (frames, background) => {
-    const canvas = document.querySelector('canvas');
-    if (!canvas || canvas.width !== picture.width || canvas.height !== picture.height) return -1;
-    const shown = canvas.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
-    outer: for (let n = 0; n < frames.length; n++) {
-      const f = frames[n];
-      for (let i = 0; i < shown.length; i += 4) {
-        const a = shown[i + 3];
-        if (a === 0) {
-          if (f[i] !== background[0] || f[i + 1] !== background[1] || f[i + 2] !== background[2]) continue outer;
-        } else if (a !== 255 || shown[i] !== f[i] || shown[i + 1] !== f[i + 1] || shown[i + 2] !== f[i + 2]) {
-          continue outer;
-        }
-      }
-      return n;
-    }
-    return -1;
-  };
-}
 
 async function openPage(options = {}) {
   const page = await browser.newPage();
@@ -188,9 +64,6 @@ async function openPage(options = {}) {
   return page;
 }
 
-const colourOf = (css) => css.match(/[0-9]+/g).slice(0, 3).map(Number);
-const hex = (rgb) => rgb.map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
-
 // --- The page as it opens.
 let page = await openPage();
 await page.waitForSelector('canvas');
@@ -198,20 +71,8 @@ await page.waitForFunction(() => document.querySelector('.form') && !document.qu
 check('the page is titled DEMO', (await page.title()) === 'DEMO');
 const policy = page.prismResponse?.headers()['content-security-policy'];
 check('the page is served under the strict Content Security Policy',
-  policy === "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; frame-ancestors 'none'", policy);
-const layout = await page.evaluate(() => {
-  const form = document.querySelector('.form').getBoundingClientRect();
-  const place = (e) => { const r = e.getBoundingClientRect(); return [r.left - form.left, r.top - form.top, r.width, r.height]; };
-  const [b1, b2] = document.querySelectorAll('.form button');
-  return {
-    form: [form.width, form.height], centre: [form.left + form.width / 2 - innerWidth / 2, form.top + form.height / 2 - innerHeight / 2],
-    canvas: place(document.querySelector('canvas')), b1: place(b1), b2: place(b2),
-    captions: [b1.textContent, b2.textContent], disabled: [b1.disabled, b2.disabled],
-    fonts: [b1, b2].map((b) => getComputedStyle(b).fontSize),
-    colour: getComputedStyle(document.querySelector('.form')).backgroundColor,
-    buttonFace: (() => { const d = document.createElement('div'); d.style.color = 'ButtonFace'; document.body.append(d); const c = getComputedStyle(d).color; d.remove(); return c; })(),
-  };
-});
+  policy === contentSecurityPolicy, policy);
+const layout = await page.evaluate(readLayout);
 check(`the client area is ${client.width} x ${client.height}, centred in the viewport`, String(layout.form) === `${client.width},${client.height}` && layout.centre.every((d) => Math.abs(d) <= 0.5), JSON.stringify(layout));
 check(`the picture is a ${picture.width} x ${picture.height} canvas at (${picture.left}, ${picture.top})`, String(layout.canvas) === String(boxOf(picture)), String(layout.canvas));
 check(`Start and Ansicht are buttons at (${button1.left}, ${button1.top}) and (${button2.left}, ${button2.top}), ${button1.width} x ${button1.height}`, String(layout.b1) === String(boxOf(button1)) && String(layout.b2) === String(boxOf(button2)));
@@ -225,10 +86,7 @@ await page.evaluate(async (f) => { window.solid = await loadFrames(f, 'solid'); 
 const shown = (view = 'solid') => page.evaluate((v, b) => shownFrame(v === 'solid' ? solid : seeThrough, b), view, background);
 await page.waitForFunction((b) => shownFrame(solid, b) >= 0, {}, background).catch(() => {});
 check('the first frame equals the frame tool\'s frame 0, read from the canvas', (await shown()) === 0);
-const a11y = async () => page.evaluate(() => {
-  const c = document.querySelector('canvas');
-  return [c.getAttribute('role'), c.getAttribute('aria-label'), document.getElementById(c.getAttribute('aria-describedby')).textContent];
-});
+const a11y = async () => page.evaluate(readPictureName);
 let [role, name, description] = await a11y();
 check('the canvas is an image to screen readers, named in German', role === 'img' && name === 'Stehendes Prisma in Flächenansicht' && description.startsWith('Ein quadratisches Prisma steht still.'), `${role} ${name}`);
 if (chromium) { // the accessibility tree is read through the DevTools protocol
@@ -260,58 +118,12 @@ if (chromium) { // the accessibility tree, through the DevTools protocol
   await session.detach();
 }
 await sleep(2000);
-const timing = await page.evaluate(() => {
-  const ticks = prismTest.ticks.slice(5); // the first, while the page settles, are left out
-  // The period is read off the moments the ticks came at, which a timer that drifts moves
-  // on and on, whatever it was asked for (an interval that runs each time a period after
-  // the run before). Each is some whole number of periods after the one before: on a busy
-  // machine a tick may come late, and one that comes more than a period late stands for the
-  // ones missed. The period is the slope of a straight line through them over those
-  // numbers, which a late tick here and there hardly tilts.
-  const at = ticks.map((tick) => tick[0]);
-  const steps = [];
-  for (let i = 1; i < at.length; i++) steps.push(Math.round((at[i] - at[i - 1]) / 20));
-  const index = [0];
-  for (const k of steps) index.push(index[index.length - 1] + k);
-  const n = at.length;
-  const meanIndex = index.reduce((a, b) => a + b, 0) / n;
-  const meanAt = at.reduce((a, b) => a + b, 0) / n;
-  let sxy = 0;
-  let sxx = 0;
-  for (let i = 0; i < n; i++) {
-    sxy += (index[i] - meanIndex) * (at[i] - meanAt);
-    sxx += (index[i] - meanIndex) ** 2;
-  }
-  // A late tick may be followed by one on time, closer than a period; ticks stored up would
-  // come in a burst, several close together.
-  let burst = 0;
-  let longestBurst = 0;
-  for (let i = 1; i < at.length; i++) {
-    burst = at[i] - at[i - 1] < 10 ? burst + 1 : 0;
-    longestBurst = Math.max(longestBurst, burst);
-  }
-  return {
-    count: n,
-    period: sxy / sxx,
-    single: steps.filter((k) => k === 1).length / steps.length,
-    delivered: (at[n - 1] - at[0]) / (n - 1),
-    longestBurst,
-  };
-});
-// Within 0.1 ms: an interval that drifts and is put back on its phase late, or never,
-// measures 20.14 ms and more; here it measures 19.99 to 20.01, idle or busy.
-check(`the ticks come every 20.0 ms (${timing.period.toFixed(3)} ms over ${timing.count}; ${(timing.single * 100).toFixed(0)} % of them one period apart, ${timing.delivered.toFixed(3)} ms apart on average)`,
-  timing.count >= 70 && Math.abs(timing.period - 20) <= 0.1 && timing.single >= 0.75);
+const timing = await page.evaluate(tickTiming);
+check(`the ticks come every 20.0 ms (${tickTimingSays(timing)})`, tickTimingHolds(timing));
 // The page busy for five periods: afterwards the tick that fell due comes at once, and the
 // next on its own time; ticks stored up would come five at once. Within 30 ms there is
 // room for at most two ticks on time after the late one.
-const afterBusy = await page.evaluate(async () => {
-  const busyFrom = performance.now();
-  while (performance.now() < busyFrom + 100) { }
-  const busyUntil = performance.now();
-  await prismTest.wait(30);
-  return prismTest.ticks.filter(([at]) => at >= busyUntil && at < busyUntil + 30).length;
-});
+const afterBusy = await page.evaluate(ticksAfterBusy);
 check('and are never stored up: after the page was busy for five periods, the ticks go on as before',
   timing.longestBurst <= 1 && afterBusy <= 3, `${afterBusy} ticks within 30 ms, ${timing.longestBurst} close together`);
 
@@ -322,7 +134,7 @@ check('Ansicht switches to the see-through view', (await shown('see-through')) >
 await clickButton(1);
 await sleep(200);
 const stood = await shown('see-through');
-const timersWhenStanding = await page.evaluate(async () => { const set = prismTest.set; await prismTest.wait(500); return { pending: prismTest.pending.size, newTimers: prismTest.set - set }; });
+const timersWhenStanding = await page.evaluate(timersWhileStanding);
 check('after Stop the picture stands still on a see-through frame', stood >= 0 && (await shown('see-through')) === stood);
 check('and no timer runs while it stands', timersWhenStanding.pending === 0 && timersWhenStanding.newTimers === 0, JSON.stringify(timersWhenStanding));
 [role, name] = await a11y();
@@ -367,30 +179,7 @@ for (const scale of [1, 1.5, 2, 3]) {
   await sleep(300);
   const box = await page.evaluate(() => { const r = document.querySelector('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; });
   const png = await page.screenshot({ clip: box, encoding: 'base64' });
-  const verdict = await page.evaluate(async (data, f, scale, picture) => {
-    const { pixels: shot, ...image } = await decodePng(data);
-    const frame = (await loadFrames(f, 'solid'))[0];
-    // Every device pixel is a pixel of the frame at, or next to, its place. At a scale
-    // like 1.5 the last column and row of the shot are only partly the picture's.
-    const width = Math.floor(picture.width * scale);
-    const height = Math.floor(picture.height * scale);
-    for (let y = 0; y < height; y++) {
-      const sy = Math.floor(y / scale);
-      for (let x = 0; x < width; x++) {
-        const sx = Math.floor(x / scale);
-        const i = (y * image.width + x) * 4;
-        let found = false;
-        for (let dy = -1; dy <= 1 && !found; dy++) for (let dx = -1; dx <= 1 && !found; dx++) {
-          const fx = sx + dx, fy = sy + dy;
-          if (fx < 0 || fy < 0 || fx >= picture.width || fy >= picture.height) continue;
-          const j = (fy * picture.width + fx) * 4;
-          found = shot[i] === frame[j] && shot[i + 1] === frame[j + 1] && shot[i + 2] === frame[j + 2];
-        }
-        if (!found) return `device pixel ${x},${y} is blended or misplaced (${image.width} x ${image.height})`;
-      }
-    }
-    return `ok ${image.width} x ${image.height}`;
-  }, png, folder, scale, picture);
+  const verdict = await page.evaluate(wholePixels, png, folder, scale, picture, [0, 0]);
   const [shotWidth, shotHeight] = (verdict.match(/([0-9]+) x ([0-9]+)/) ?? []).slice(1).map(Number);
   const fits = (n, css) => n >= Math.floor(css * scale) && n <= Math.ceil(css * scale);
   check(`at ${scale} device pixels to the CSS pixel the picture is frame 0 in whole pixels, unblended`,
@@ -543,5 +332,4 @@ await page.close();
 
 check('no load or run was refused by the Content Security Policy on any page', violations.length === 0, violations.join('; '));
 await browser.close();
-console.log(`${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();
