@@ -61,8 +61,8 @@
   // is told apart: the file not loading, the browser refusing it or too old for it.
   window.Module = {
     instantiateWasm(imports, receive) {
-      // Beside the program's script, named as it is: the page that runs it says which.
-      const script = [...document.scripts].map((element) => element.src).find((src) => src && !src.endsWith('/start.js'));
+      // Beside the program's script, the page's last, named as it is: the page says which.
+      const script = [...document.scripts].map((element) => element.src).filter((src) => src && !src.endsWith('/start.js')).pop();
       const name = new URL(script ?? 'prism-demo.js', location.href).pathname.split('/').pop().replace(/\.js$/, '.wasm');
       fetch(name, { credentials: 'same-origin' })
         .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(`HTTP ${response.status}`))))

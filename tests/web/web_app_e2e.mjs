@@ -3,19 +3,25 @@
 // it does with a mouse, can be installed, and after one visit runs without the network,
 // taking a new build whole at the next visit, from the root of a host or from a folder.
 // Usage: node web_app_e2e.mjs SITE TEST_SITE PRISM_FRAMES MODULES [BROWSER]
-//   BROWSER: chromium (the default) or firefox.
+//   BROWSER: chromium (the default), firefox, or webkit (WebKitGTK's MiniBrowser through
+//   WebKitWebDriver, whose language comes from the system's locale: web_e2e_webkit.mjs
+//   tries those, and the languages here run in the other two).
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, appendFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, appendFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { contentSecurityPolicy as policy } from './page_helpers.mjs';
 import { webDriver } from './ready.mjs';
+import { watchedPage, webKit } from './webkit.mjs';
 
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
-const puppeteer = webDriver(modules, [site, join(testSite, 'step-message.html')]);
+const built = [site, join(testSite, 'step-message.html')];
+const webkit = browserName === 'webkit';
+const puppeteer = webkit ? null : webDriver(modules, built);
+const selenium = webkit ? await webKit(modules, built) : null;
 const source = resolve(fileURLToPath(new URL('.', import.meta.url)), '..', '..');
 const chromium = browserName === 'chromium';
 
@@ -38,7 +44,7 @@ function answer(request, response) {
   // The site at the root and again in a folder of it, as a project page is; the test pages beside.
   let name = path.replace(/^\/sub\//, '/').slice(1) || 'index.html';
   if (name.endsWith('/')) name += 'index.html';
-  const folder = readdirSync(host.folder).includes(name) ? host.folder : testSite;
+  const folder = [host.folder, testSite, watched].find((f) => readdirSync(f).includes(name)) ?? testSite;
   if (name.includes('/') || name.includes('..') || host.missing.has(name) || !readdirSync(folder).includes(name)) {
     response.writeHead(404).end();
     return;
@@ -60,13 +66,19 @@ const down = () => new Promise((done) => {
   server.close(() => done());
   server.closeAllConnections();
 });
+const work = mkdtempSync(join(tmpdir(), 'prism-web-app-'));
+process.on('exit', () => rmSync(work, { recursive: true, force: true }));
+// The test's own copies of the pages, each with a script of the test's before the page's:
+// WebDriver cannot give the page a function before it loads, as DevTools can.
+const watched = join(work, 'watched');
+mkdirSync(watched);
 await up();
 const base = `http://127.0.0.1:${port}/`;
 
-const work = mkdtempSync(join(tmpdir(), 'prism-web-app-'));
-process.on('exit', () => rmSync(work, { recursive: true, force: true }));
 
 function launch(language) {
+  if (webkit)
+    return selenium.openBrowser('de_DE.UTF-8');
   if (browserName === 'firefox')
     return puppeteer.launch({
       browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
@@ -82,22 +94,51 @@ function launch(language) {
 }
 let browser = await launch();
 
+// A page of the site, opened in a new tab (in WebKit, the one window, as its driver has it),
+// with `before` (a function and its arguments) run in it before its own scripts. `run`
+// runs a function in it and gives what it returns, or what its promise gives.
 async function open(path = 'index.html', before) {
+  if (webkit) {
+    let name = path;
+    if (before) {
+      const [fn, ...args] = before;
+      cpSync(join([site, testSite].find((f) => readdirSync(f).includes(path)), path), join(watched, path));
+      name = watchedPage(watched, path, `(${fn})(...${JSON.stringify(args)});\n`);
+    }
+    await browser.get(base + name);
+    return {
+      run: async (fn, ...args) => {
+        const said = await browser.executeAsyncScript(`const done = arguments[arguments.length - 1];
+          Promise.resolve().then(() => (${fn})(...${JSON.stringify(args)})).then((value) => done({ value }), (error) => done({ error: String(error) }));`);
+        if (said?.error) throw new Error(said.error);
+        return said?.value;
+      },
+      click: async (selector) => (await browser.findElement(selenium.By.css(selector))).click(),
+      close: async () => {},
+    };
+  }
   const page = await browser.newPage();
-  page.prismErrors = [];
-  page.on('pageerror', (error) => page.prismErrors.push(String(error?.message ?? error)));
   if (before) await page.evaluateOnNewDocument(...before);
   await page.goto(base + path);
+  page.run = (fn, ...args) => page.evaluate(fn, ...args);
   return page;
 }
+// Until `fn` in the page gives something, or `ms` have passed (then null).
+async function waitIn(page, fn, ms, ...args) {
+  for (const until = Date.now() + ms; Date.now() < until; await sleep(100)) {
+    const value = await page.run(fn, ...args).catch(() => null);
+    if (value) return value;
+  }
+  return null;
+}
 // The window up (its form shown, its buttons there) or the page's word that it is not.
-const outcome = (page) => page.waitForFunction(() => {
+const outcome = async (page) => (await waitIn(page, () => {
   const failure = document.querySelector('.failure');
   if (failure) return { failure: failure.textContent, role: failure.getAttribute('role'), forms: document.querySelectorAll('.form').length };
   const form = document.querySelector('.form');
   const buttons = [...document.querySelectorAll('.form button')].map((b) => b.textContent);
   return form && !form.hidden && String(buttons) === 'Start,Ansicht' && { started: true };
-}, { timeout: 10000 }).then((handle) => handle.jsonValue(), () => ({ neither: true }));
+}, 10000)) ?? { neither: true };
 
 // --- Every language that a browser or a system may report: valid tags, a system's locale
 // names as they stand, and none at all. The page starts, and the separator is the
@@ -112,13 +153,12 @@ const reportLanguage = (language) => {
   Object.defineProperty(Navigator.prototype, 'language', { get: () => language, configurable: true });
   Object.defineProperty(Navigator.prototype, 'languages', { get: () => (language === undefined ? undefined : language ? [language] : []), configurable: true });
 };
-for (const [language, separator] of languages) {
+for (const [language, separator] of webkit ? [] : languages) {
   let page = await open('index.html', [reportLanguage, language]);
   const started = await outcome(page);
   await page.close();
   page = await open('step-message.html', [reportLanguage, language]);
-  const message = await page.waitForFunction(() => document.querySelector('dialog[open] p')?.textContent, { timeout: 10000 })
-    .then((h) => h.jsonValue(), () => null);
+  const message = await waitIn(page, () => document.querySelector('dialog[open] p')?.textContent, 10000);
   await page.close();
   check(`with the browser's language ${JSON.stringify(language)} the page starts, and a refused step reads 3${separator}00`,
     started.started && message === `3${separator}00 für "Step" ist nicht erlaubt!`, `${JSON.stringify(started)}, ${message}`);
@@ -159,7 +199,7 @@ for (const [what, how, expected] of cannotStart) {
   // Once the window is up, an error of the page's is no reason to take it away.
   const page = await open();
   await outcome(page);
-  await page.evaluate(() => setTimeout(() => { throw new Error('later'); }));
+  await page.run(() => { setTimeout(() => { throw new Error('later'); }); });
   await sleep(200);
   const seen = await outcome(page);
   await page.close();
@@ -170,7 +210,7 @@ for (const [what, how, expected] of cannotStart) {
 {
   const page = await open();
   await outcome(page);
-  const app = await page.evaluate(async () => {
+  const app = await page.run(async () => {
     const link = document.querySelector('link[rel=manifest]');
     const manifest = await (await fetch(link.href)).json();
     const picture = async (href) => {
@@ -296,7 +336,7 @@ const builds = { 1: hashes(site), 2: hashes(site2) };
 async function visit(folder) {
   const page = await open(`${folder}index.html`);
   const seen = await outcome(page);
-  const got = await page.evaluate(async (names) => {
+  const got = await page.run(async (names) => {
     const files = {};
     for (const name of names) {
       try {
@@ -317,7 +357,7 @@ async function visit(folder) {
   // The prism turns: the picture's corner pixels are not all the background's after a while.
   await page.click('.form button').catch(() => {});
   await sleep(300);
-  const turns = await page.evaluate(() => document.querySelector('.form button')?.textContent === 'Stop'
+  const turns = await page.run(() => document.querySelector('.form button')?.textContent === 'Stop'
     && document.querySelector('canvas').getAttribute('aria-label') === 'Drehendes Prisma in Flächenansicht');
   await page.close();
   const build = ['1', '2'].find((b) => Object.entries(got.files).every(([name, hash]) => builds[b][name] === hash)) ?? 'a mix';
@@ -326,7 +366,7 @@ async function visit(folder) {
 // Until the worker of the folder has the build's files, and has taken over.
 async function kept(folder, build) {
   const page = await open(`${folder}index.html`);
-  const ready = await page.waitForFunction(async (build) => {
+  const ready = await waitIn(page, async (build) => {
     const registration = await navigator.serviceWorker.getRegistration();
     if (!registration?.active || registration.installing || registration.waiting) return false;
     const names = await caches.keys();
@@ -335,8 +375,7 @@ async function kept(folder, build) {
     if (builds.length !== 1) return false;
     const cache = await caches.open(builds[0]);
     return (await cache.match(new URL('prism-demo.wasm', scope))) && (await (await cache.match(new URL('prism-demo.wasm', scope))).arrayBuffer()).byteLength === build;
-  }, { timeout: 20000, polling: 200 }, readFileSync(join(build === 1 ? site : site2, 'prism-demo.wasm')).length)
-    .then(() => true, () => false);
+  }, 20000, readFileSync(join(build === 1 ? site : site2, 'prism-demo.wasm')).length) === true;
   await page.close();
   return ready;
 }
@@ -365,7 +404,7 @@ for (const folder of ['', 'sub/']) {
 {
   // The folder's worker keeps the folder's files and no other.
   const page = await open('index.html');
-  const scopes = await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).map((r) => new URL(r.scope).pathname).sort());
+  const scopes = await page.run(async () => (await navigator.serviceWorker.getRegistrations()).map((r) => new URL(r.scope).pathname).sort());
   await page.close();
   check('the root and the folder each have a worker of their own', String(scopes) === '/,/sub/', String(scopes));
 }
