@@ -1,25 +1,24 @@
 // The web page audited by axe-core in a real browser, with every rule it has (best practices
 // included), in each state a user sees: as it opens, turning after Start, in the see-through
 // view after Ansicht, standing after Stop, with the error box open, and after it is closed,
-// and where the program cannot start; then the window and the error box again in a dark
-// scheme and in forced colours (high contrast), and the box that a clashing ButtonFace brings
-// up in Chromium.
+// and where the program cannot start; then, in Chromium and Firefox, the window and the error
+// box again in a dark scheme and in forced colours (high contrast), and the box that a
+// clashing ButtonFace brings up in Chromium. WebDriver cannot set either in WebKit.
 // Each state that has a violation fails, naming each rule, its impact and where it is.
 // Usage: node audit_e2e.mjs SITE TEST_SITE MODULES [BROWSER]
 //   SITE: the built site; TEST_SITE: the test pages (step-message.html opens the error box);
-//   MODULES: where npm ci installed puppeteer-core and axe-core; BROWSER: chromium (the
-//   default) or firefox.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
+//   MODULES: where npm ci installed the drivers and axe-core; BROWSER: chromium (the
+//   default), firefox or webkit.
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { checks, serveSite } from './page_helpers.mjs';
 import { webDriver } from './ready.mjs';
+import { webKit, watchedPage, watchTrouble } from './webkit.mjs';
 
 const [site, testSite, modules, browserName = 'chromium'] = process.argv.slice(2);
-const puppeteer = webDriver(modules, [site, join(testSite, 'step-message.html')]);
-const here = fileURLToPath(new URL('.', import.meta.url));
+const built = [site, join(testSite, 'step-message.html')];
+const driver = browserName === 'webkit' ? await webKit(modules, built) : webDriver(modules, built);
 let axeSource;
 let axeVersion;
 try {
@@ -30,57 +29,78 @@ try {
   console.log(`the web side is not ready (axe-core is not installed in ${modules}): run scripts/install-web-driver.sh ${modules}`);
   process.exit(1);
 }
+const { check, finish } = checks();
+const { root, base } = await serveSite(site, testSite);
 
-let passes = 0;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} - ${what}${ok || !detail ? '' : ` (${detail})`}`);
-  ok ? ++passes : ++failures;
-}
-
-// One folder served, under the page's Content Security Policy: the site and the test pages.
-const root = mkdtempSync(join(tmpdir(), 'prism-audit-'));
-for (const folder of [site, testSite])
-  for (const name of readdirSync(folder)) symlinkSync(resolve(folder, name), join(root, name));
-const server = spawn(process.execPath, [join(here, '..', '..', 'scripts', 'serve-web.mjs'), root]);
-process.on('exit', () => {
-  server.kill();
-  rmSync(root, { recursive: true, force: true });
-});
-const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
-
-// Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi. `prefs` are
-// Firefox's settings, which its automation cannot change once it runs.
-const launch = (prefs = {}) => (browserName === 'firefox'
-  ? puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, extraPrefsFirefox: prefs })
-  : puppeteer.launch({
-    browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
-    // The machine's closed network: Chromium asks no service of Google's.
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
-  }));
-let browser = await launch();
-
-// Runs in the page before the program: reports every load or run that the page's policy
-// refuses, through the console, where the test collects them. axe-core itself must not be
-// one of them.
+// Runs in the page before the program: notes every load or run that the page's policy
+// refuses. axe-core itself must not be one of them.
 function watchPolicy() {
+  window.prismRefused = [];
   document.addEventListener('securitypolicyviolation', (event) => {
-    console.error(`prism-csp-violation ${event.violatedDirective} ${event.blockedURI || '(inline)'} at ${event.sourceFile}:${event.lineNumber}`);
+    prismRefused.push(`${event.violatedDirective} ${event.blockedURI || '(inline)'} at ${event.sourceFile}:${event.lineNumber}`);
   });
 }
 const refused = [];
 
-async function openPage(path, features, before) {
-  const page = await browser.newPage();
-  if (features) await (await page.createCDPSession()).send('Emulation.setEmulatedMedia', { features });
-  if (before) await page.evaluateOnNewDocument(before);
-  page.on('console', (message) => {
-    if (message.text().startsWith('prism-csp-violation')) refused.push(`${path}: ${message.text()}`);
-  });
-  await page.evaluateOnNewDocument(watchPolicy);
-  await page.goto(base + path);
-  return page;
+// A page of the site in the browser, whatever drives it: open(path, options) loads it, with
+// `before` run in it before its own scripts; evaluate(fn, ...args) runs a function, or a
+// script's text, in it and gives its result; waitFor(fn, arg, ms) whether fn(arg) came to
+// hold there; click(selector). `features` are the media features that Chromium emulates,
+// `prefs` Firefox's settings, which its automation cannot change once it runs.
+async function browserOf(prefs = {}) {
+  if (browserName === 'webkit') {
+    // WebDriver runs a function given as its text; a page's first script must be a file of
+    // the site, as the policy runs no other (watchedPage).
+    const webkit = await driver.openBrowser('de_DE.UTF-8');
+    const call = (fn, args) => (typeof fn === 'string' ? fn
+      : `const done = arguments[arguments.length - 1];
+         Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+           .then((value) => done({ value }), (error) => done({ error: String(error && error.message || error) }));`);
+    const evaluate = async (fn, ...args) => {
+      if (typeof fn === 'string') return webkit.executeScript(fn);
+      const { value, error } = await webkit.executeAsyncScript(call(fn, args), ...args);
+      if (error !== undefined) throw new Error(error);
+      return value;
+    };
+    return {
+      async open(path, { before } = {}) {
+        const script = `(${watchTrouble})();\n(${watchPolicy})();\n${before ? `(${before})();\n` : ''}`;
+        await webkit.get(base + watchedPage(root, path, script));
+        return {
+          evaluate,
+          waitFor: (fn, arg, ms) => webkit.wait(() => evaluate(fn, arg), ms).then(() => true, () => false),
+          click: (selector) => webkit.findElement(driver.By.css(selector)).click(),
+          close: async () => {},
+        };
+      },
+      close: () => webkit.close(),
+    };
+  }
+  // Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi.
+  const browser = browserName === 'firefox'
+    ? await driver.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, extraPrefsFirefox: prefs })
+    : await driver.launch({
+      browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
+      // The machine's closed network: Chromium asks no service of Google's.
+      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+        '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
+    });
+  return {
+    async open(path, { features, before } = {}) {
+      const page = await browser.newPage();
+      if (features) await (await page.createCDPSession()).send('Emulation.setEmulatedMedia', { features });
+      await page.evaluateOnNewDocument(watchPolicy);
+      if (before) await page.evaluateOnNewDocument(before);
+      await page.goto(base + path);
+      return {
+        evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        waitFor: (fn, arg, ms) => page.waitForFunction(fn, { timeout: ms }, arg).then(() => true, () => false),
+        click: (selector) => page.click(selector),
+        close: () => page.close(),
+      };
+    },
+    close: () => browser.close(),
+  };
 }
 
 // The page's policy refuses inline scripts, so axe-core is not added as a script element:
@@ -99,6 +119,7 @@ async function audit(page, what, reached = true) {
         version: window.axe.version,
         passed: passed.length,
         violations: violations.map((v) => `${v.id} (${v.impact}) at ${v.nodes.map((n) => JSON.stringify(n.target)).join(', ')}`),
+        refused: window.prismRefused ?? ['the policy was not watched'],
       };
     });
   })().catch((error) => ({ error: String(error?.message ?? error) }));
@@ -106,40 +127,40 @@ async function audit(page, what, reached = true) {
     check(`${what}: axe-core ${axeVersion} runs in the page`, false, result.error ?? JSON.stringify(result));
     return;
   }
+  refused.push(...result.refused.map((r) => `${what}: ${r}`));
   check(`${what}: axe-core ${axeVersion} finds no violation (${result.passed} rules pass)`,
     result.violations.length === 0, result.violations.join('; '));
 }
 
-const formShown = () => document.querySelector('.form') && !document.querySelector('.form').hidden;
+const formShown = () => !!document.querySelector('.form') && !document.querySelector('.form').hidden;
+const boxShown = () => !!document.querySelector('dialog[open]');
 // Each state as the picture names it to assistive technology.
-const named = (name) => page.waitForFunction((n) => document.querySelector('canvas')?.getAttribute('aria-label') === n, { timeout: 3000 }, name)
-  .then(() => true, () => false);
+const named = (name) => document.querySelector('canvas')?.getAttribute('aria-label') === name;
 
 // --- The window, and each button in turn.
-let page = await openPage('index.html');
-await audit(page, 'the page as it opens', await page.waitForFunction(formShown, { timeout: 10000 }).then(() => true, () => false));
+let browser = await browserOf();
+let page = await browser.open('index.html');
+await audit(page, 'the page as it opens', await page.waitFor(formShown, null, 10000));
 await page.click('.form button:nth-of-type(1)');
-await audit(page, 'turning, after Start', await named('Drehendes Prisma in Flächenansicht'));
+await audit(page, 'turning, after Start', await page.waitFor(named, 'Drehendes Prisma in Flächenansicht', 3000));
 await page.click('.form button:nth-of-type(2)');
-await audit(page, 'in the see-through view, after Ansicht', await named('Drehendes Prisma in Kantenansicht'));
+await audit(page, 'in the see-through view, after Ansicht', await page.waitFor(named, 'Drehendes Prisma in Kantenansicht', 3000));
 await page.click('.form button:nth-of-type(1)');
-await audit(page, 'standing, after Stop', await named('Stehendes Prisma in Kantenansicht'));
+await audit(page, 'standing, after Stop', await page.waitFor(named, 'Stehendes Prisma in Kantenansicht', 3000));
 await page.close();
 
 // --- The error box (a refused step), and the window once it is closed.
-page = await openPage('step-message.html');
-const boxOpen = await page.waitForSelector('dialog[open]', { timeout: 10000 }).then(() => true, () => false);
+page = await browser.open('step-message.html');
+const boxOpen = await page.waitFor(boxShown, null, 10000);
 await audit(page, 'with the error box open', boxOpen);
 if (boxOpen) await page.click('dialog[open] button');
-await audit(page, 'after the error box is closed',
-  boxOpen && await page.waitForFunction(() => !document.querySelector('dialog[open]'), { timeout: 3000 }).then(() => true, () => false));
+await audit(page, 'after the error box is closed', boxOpen && await page.waitFor(() => !document.querySelector('dialog[open]'), null, 3000));
 await page.close();
 
 // --- A browser without WebAssembly: the page's word, in place of the window, that the
 // program cannot start.
-page = await openPage('index.html', null, () => { delete globalThis.WebAssembly; });
-await audit(page, 'where the program cannot start',
-  await page.waitForSelector('.failure', { timeout: 10000 }).then(() => true, () => false));
+page = await browser.open('index.html', { before: () => { delete globalThis.WebAssembly; } });
+await audit(page, 'where the program cannot start', await page.waitFor(() => !!document.querySelector('.failure'), null, 10000));
 await page.close();
 
 // --- A dark scheme and forced colours (high contrast): Chromium emulates them through the
@@ -154,29 +175,26 @@ const schemes = [
   ['in forced colours on a light scheme', [forced, light], { 'browser.display.document_color_use': 2 }],
   ['in forced colours on a dark scheme', [forced, dark], null],
 ];
-for (const [what, features, prefs] of schemes) {
-  let emulated = null;
+for (const [what, features, prefs] of browserName === 'webkit' ? [] : schemes) {
+  let emulated;
   if (browserName === 'firefox') {
     if (!prefs) continue;
     await browser.close();
-    browser = await launch(prefs);
+    browser = await browserOf(prefs);
   } else {
     emulated = features;
   }
-  page = await openPage('index.html', emulated);
-  const state = await page.waitForFunction(() => (document.querySelector('dialog[open]') && 'box')
-    || (document.querySelector('.form') && !document.querySelector('.form').hidden && 'window'), { timeout: 10000 })
-    .then((handle) => handle.jsonValue(), () => null);
+  page = await browser.open('index.html', { features: emulated });
+  const shown = await page.waitFor(() => (!!document.querySelector('dialog[open]') || (!!document.querySelector('.form') && !document.querySelector('.form').hidden)), null, 10000);
+  const box = await page.evaluate(boxShown);
   const scheme = await page.evaluate((f) => f.every(({ name, value }) => matchMedia(`(${name}: ${value})`).matches), features);
-  await audit(page, `${what}, ${state === 'box' ? 'with the clash box open' : 'the window'}`, state !== null && scheme);
+  await audit(page, `${what}, ${box ? 'with the clash box open' : 'the window'}`, shown && scheme);
   await page.close();
-  page = await openPage('step-message.html', emulated);
-  await audit(page, `${what}, with the error box open`,
-    scheme && await page.waitForSelector('dialog[open]', { timeout: 10000 }).then(() => true, () => false));
+  page = await browser.open('step-message.html', { features: emulated });
+  await audit(page, `${what}, with the error box open`, scheme && await page.waitFor(boxShown, null, 10000));
   await page.close();
 }
 
 check('axe-core ran without the Content Security Policy refusing anything', refused.length === 0, refused.join('; '));
 await browser.close();
-console.log(`${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();
