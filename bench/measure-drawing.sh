@@ -55,7 +55,9 @@ make_work_folder
 # belong to, a "calls=" line follows the "cfn=" line of its callee and precedes the line
 # that holds what the call took, its callees' included; every other cost line is
 # "ADDRESS LINE INSTRUCTIONS". The fill's own functions are those of FloodFill and below it.
-fillFunctions='^Canvas::(FloodFill|fillSurface)\(|SpanFill::'
+# The expressions reach awk as strings (-v), whose backslashes each awk reads its own way:
+# a bracket, not a backslash, makes a parenthesis plain.
+fillFunctions='^Canvas::(FloodFill|fillSurface)[(]|SpanFill::'
 paintRoutines='(^|::)(paint[A-Z]|endRun)'
 
 # fillAddresses DUMP: the addresses of the fill's own instructions, one a line.

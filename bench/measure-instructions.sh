@@ -52,13 +52,14 @@ describe() {
 # after a "cfn=" line that ends in its name (not one of a lambda or std::function within it,
 # whose names hold the name too); and the line after each call of the core's renderTick,
 # the drawing of a frame, holds the instructions that call took, its callees' included.
+# The totals pass 2^31, where mawk's %d stops: they are printed as whole floating numbers.
 tally() {
   awk -v fn="$1" '
     /^totals:/ {total = $2}
     /^cfn=/ {counting = substr($0, length($0) - length(fn) + 1) == fn; drawing = index($0, "renderTick(") > 0; next}
     /^calls=/ {if (counting) {split($1, c, "="); calls += c[2]}; called = drawing; counting = drawing = 0; next}
     called {draw += $2; called = 0}
-    END {printf "%d %d %d\n", total, calls, draw}' "$2"
+    END {printf "%.0f %.0f %.0f\n", total, calls, draw}' "$2"
 }
 
 # count PROGRAM: prints "INSTRUCTIONS TICKS" for SECONDS of turning.

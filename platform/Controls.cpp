@@ -48,6 +48,7 @@ void TButton::SetEnabled(bool enabled)
 
 void TButton::clicked()
 {
+    ++m_pressesReported;
     // A side may still deliver a press that it queued before the button was greyed.
     if (m_enabled && OnClick)
         runHandler([this] { OnClick(this); });

@@ -85,6 +85,10 @@ public:
     TNotifyEvent OnClick;
     // What the side calls when the user has pressed the button.
     void clicked();
+    // How many presses the side reported through clicked(), greyed or not: what tells a
+    // test that the side's own greyed widget dropped a press, where the check of Enabled in
+    // clicked() would hide that it had not.
+    int pressesReported() const { return m_pressesReported; }
 
 private:
     // side: creates the widget in the form's window, empty, enabled, at 0, 0, 0 x 0, so
@@ -97,6 +101,7 @@ private:
 
     std::string m_caption;
     bool m_enabled = true;
+    int m_pressesReported = 0;
 };
 
 // The picture control: shows its picture's bitmap unscaled, one bitmap pixel to one client

@@ -74,12 +74,12 @@ tree=$(mktemp -d /var/tmp/prism-check-$release.XXXXXX)
 cleanup() {
   # Lazy unmounts, deepest first, so that a process still holding a mount cannot keep the
   # tree from being removed.
-  for m in $(awk -v t="$tree" '$2 ~ "^"t {print $2}' /proc/mounts | sort -r); do
+  for m in $(awk -v t="$tree" 'index($2, t) == 1 {print $2}' /proc/mounts | sort -r); do
     umount -l "$m" 2>/dev/null || true
   done
   if [ -n "${PRISM_CHECK_KEEP:-}" ]; then
     echo "the chroot is kept in $tree" >&2
-  elif ! awk -v t="$tree" '$2 ~ "^"t {found=1} END {exit !found}' /proc/mounts; then
+  elif ! awk -v t="$tree" 'index($2, t) == 1 {found=1} END {exit !found}' /proc/mounts; then
     rm -rf "$tree"
   fi
 }

@@ -41,6 +41,7 @@ packages=(
   build-essential debhelper devscripts      # the Debian source package, and hardening-check
   appstream                                 # checking the AppStream metadata
   man-db                                    # checking the manual pages
+  mawk gawk                                 # Debian's default awk and GNU awk, which the scripts are held to
 )
 
 as_root() {

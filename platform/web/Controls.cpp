@@ -8,6 +8,8 @@
 // program's texts.
 #include "Web.h"
 
+#include "PaintSchedule.h"
+
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
@@ -114,7 +116,6 @@ EM_JS(void, js_removeControl, (const char *id), {
 struct TControl::Native {
     std::string id;
     TImage *image = nullptr; // a picture's; a button has none
-    long frame = 0; // the animation frame that a picture asked for, or 0
 };
 
 namespace {
@@ -162,46 +163,43 @@ std::vector<TImage *> &pictures()
 }
 
 // Copies the picture's screen pixels to the canvas.
-EM_BOOL paintImage(double, void *data)
+void paintImage(TImage *image)
 {
-    auto &image = *static_cast<TImage *>(data);
-    TControl::Native &n = image.native();
-    n.frame = 0;
-    const ScreenPixels shown = image.screenPixels(PixelOrder::Abgr);
+    const ScreenPixels shown = image->screenPixels(PixelOrder::Abgr);
     // Red, green, blue and alpha bytes in that order, as ImageData lays them out.
-    js_paintCanvas(n.id.c_str(), reinterpret_cast<const unsigned char *>(shown.pixels), shown.width, shown.height);
-    return EM_FALSE; // once
+    js_paintCanvas(image->native().id.c_str(), reinterpret_cast<const unsigned char *>(shown.pixels), shown.width,
+                   shown.height);
 }
 
-// The pictures that the tick being delivered has changed, to be painted when it ends; null
-// outside a tick.
-std::vector<TImage *> *tickChanges = nullptr;
+EM_BOOL frameRuns(double, void *image);
+
+// When each picture is painted (PaintSchedule.h).
+PaintSchedule<TImage *> &schedule()
+{
+    static PaintSchedule<TImage *> s({
+        [](TImage *image) { return long(emscripten_request_animation_frame(frameRuns, image)); },
+        [](long frame) { emscripten_cancel_animation_frame(frame); },
+        paintImage,
+    });
+    return s;
+}
+
+EM_BOOL frameRuns(double, void *image)
+{
+    schedule().frameRuns(static_cast<TImage *>(image));
+    return EM_FALSE; // once
+}
 
 } // namespace
 
 PaintingAtTheTicksEnd::PaintingAtTheTicksEnd()
 {
-    static std::vector<TImage *> changed;
-    m_outer = tickChanges != nullptr;
-    tickChanges = &changed;
+    schedule().beginTick();
 }
 
 PaintingAtTheTicksEnd::~PaintingAtTheTicksEnd()
 {
-    if (m_outer)
-        return;
-    // A picture that a handler freed has left the list already.
-    std::vector<TImage *> &changed = *tickChanges;
-    tickChanges = nullptr;
-    for (TImage *image : changed) {
-        TControl::Native &n = image->native();
-        if (n.frame != 0) { // asked for before the tick: painted now instead
-            emscripten_cancel_animation_frame(n.frame);
-            n.frame = 0;
-        }
-        paintImage(0, image);
-    }
-    changed.clear();
+    schedule().endTick();
 }
 
 // The browser's colours may have changed (forced colours turned on or off): each picture is
@@ -209,11 +207,7 @@ PaintingAtTheTicksEnd::~PaintingAtTheTicksEnd()
 // once, as they do on the desktops, and not only with the next frame that the program draws.
 extern "C" EMSCRIPTEN_KEEPALIVE void prismRepaintPictures()
 {
-    for (TImage *image : pictures()) {
-        TControl::Native &n = image->native();
-        if (n.frame == 0)
-            n.frame = emscripten_request_animation_frame(paintImage, image);
-    }
+    schedule().repaintAll(pictures());
 }
 
 TControl::Native *TImage::createNative(TImage &self, TForm &owner)
@@ -230,10 +224,7 @@ void TControl::NativeDeleter::operator()(Native *native) const
 {
     if (native->image) {
         std::erase(pictures(), native->image);
-        if (tickChanges)
-            std::erase(*tickChanges, native->image);
-        if (native->frame != 0)
-            emscripten_cancel_animation_frame(native->frame);
+        schedule().freed(native->image);
     } else {
         emscripten_set_click_callback(("#" + native->id).c_str(), nullptr, EM_FALSE, nullptr);
     }
@@ -256,17 +247,7 @@ void TImage::nativeRepaint()
     // Asking a browser for an animation frame from a timer costs the page about as much as
     // the frame's whole drawing: a tick's changes are painted when it ends instead, in the
     // same task. (The shared part asks once a paint, however often the bitmap changes.)
-    if (tickChanges) {
-        if (std::find(tickChanges->begin(), tickChanges->end(), this) == tickChanges->end())
-            tickChanges->push_back(this);
-        return;
-    }
-    // One animation frame asked for at a time, which paints what there is by then: a second
-    // request would leave the first unknown, so that it could not be cancelled when the
-    // control goes, and would paint a control that is gone. (A caller that takes the screen
-    // pixels outside a paint asks again.)
-    if (m_native->frame == 0)
-        m_native->frame = emscripten_request_animation_frame(paintImage, this);
+    schedule().repaint(this);
 }
 
 void TImage::nativeAccessibleTextChanged(bool nameChanged, bool)

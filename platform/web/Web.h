@@ -25,9 +25,6 @@ public:
     ~PaintingAtTheTicksEnd();
     PaintingAtTheTicksEnd(const PaintingAtTheTicksEnd &) = delete;
     PaintingAtTheTicksEnd &operator=(const PaintingAtTheTicksEnd &) = delete;
-
-private:
-    bool m_outer = false;
 };
 // The form's colour as CSS, the background behind the controls and the picture's key.
 std::string formCss(const TForm &form);

@@ -10,6 +10,7 @@
 // timer nor a thread.
 #include "Win32.h"
 
+#include "TimerPeriods.h"
 #include "platform/Timer.h"
 
 #include <algorithm>
@@ -55,17 +56,8 @@ struct TTimer::Native {
     }
 
     // Whether the moment that the timer signalled for is a later one than the moment that the
-    // last tick was handled for, each taken up to `early` ahead, as the timer may signal.
-    // Whoever waits may see a moment that fell due while the loop was busy only after the
-    // late tick was handled: that moment's tick came already, and another would come right
-    // behind it. And a tick handled just before its moment belongs to it: a timer that
-    // signals again within the same period (Wine's, on a busy machine) brings no second one.
-    bool signalNew() const
-    {
-        const LONGLONG signalled = (counter() - started + early) / period;
-        const LONGLONG last = (handled.load() - started + early) / period;
-        return signalled > last;
-    }
+    // last tick was handled for (TimerPeriods says why).
+    bool signalNew() const { return TimerPeriods(started, period, early).signalNew(counter(), handled.load()); }
 
     void tick()
     {

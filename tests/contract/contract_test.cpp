@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,6 +160,64 @@ TEST(TimerRule, TicksThatFallDueWhileTheLoopIsBusyAreNotStoredUp)
     EXPECT_LE(log.at.size(), 4u);
 }
 
+// The ticks keep the phase of the start: each comes in a period of its own, no earlier than
+// whole periods after the start, and close after it; and when a handler holds the loop up
+// past the next tick's moment, that tick comes once the loop is free and the ones after it
+// back on the old phase. A timer that starts each period afresh when a tick is handled (as
+// GLib's timeouts do, and Qt's after a tick more than a period late) brings them all the
+// busy spell's overrun late from then on, and one that drifts gathers its drift. How late a
+// tick may be is a bound measured on a busy machine, for the median of the ticks, which one
+// tick that the machine held up cannot move.
+TEST(TimerRule, TicksKeepThePhaseOfTheStartAndComeBackToItAfterABusyHandler)
+{
+    constexpr double Period = 50;
+    // This tick's handler keeps the loop busy 2.5 periods: the next tick falls due meanwhile,
+    // and comes more than a period late (Qt's own timers start afresh after such a tick).
+    constexpr std::size_t HeldUp = 8;
+    constexpr std::size_t Ticks = 18;
+    constexpr double Slack = 2; // a browser counts whole milliseconds
+    // Half of how late a timer that starts afresh would be, and well above what the ticks of
+    // every side came late by with every core of the machine busy (under 3 ms in Wine).
+    constexpr double Bound = 12;
+    TTimer timer;
+    std::vector<double> at;
+    timer.OnTimer = [&](TObject *) {
+        at.push_back(side::now());
+        if (at.size() == HeldUp)
+            side::busy(2.5 * Period);
+        if (at.size() == Ticks)
+            timer.SetInterval(0);
+    };
+    const double started = side::now();
+    timer.SetInterval(std::uint32_t(Period));
+    ASSERT_TRUE(side::waitFor([&] { return at.size() == Ticks; }, 40 * Ticks * Period));
+    // Which period each tick came in, and how late in it.
+    std::vector<double> periods, late, lateBefore, lateAfter;
+    std::string ticks;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        periods.push_back(std::floor((at[i] - started + Slack) / Period));
+        late.push_back(at[i] - started - periods[i] * Period);
+        ticks += " " + std::to_string(at[i] - started);
+        if (i + 1 < HeldUp)
+            lateBefore.push_back(late[i]);
+        else if (i > HeldUp) // the one after the busy handler comes once the loop is free
+            lateAfter.push_back(late[i]);
+    }
+    SCOPED_TRACE("the ticks came at (ms after the start):" + ticks);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        EXPECT_GE(periods[i], double(i + 1)) << "tick " << i << " came before " << i + 1 << " whole periods";
+        if (i > 0) {
+            EXPECT_GT(periods[i], periods[i - 1]) << "ticks " << i - 1 << " and " << i << " came in one period";
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    EXPECT_LE(median(lateBefore), Bound) << "the ticks did not keep the phase of the start";
+    EXPECT_LE(median(lateAfter), Bound) << "after the busy handler the ticks did not come back to the old phase";
+}
+
 TEST(TimerRule, NoTickComesAfterTheIntervalIsZero)
 {
     TickLog log;
@@ -211,8 +271,13 @@ TEST_F(Buttons, APressCallsTheHandlerOnceWithTheButtonAndAGreyedOneNothing)
     side::press(*button);
     side::settle();
     EXPECT_EQ(senders.size(), 1u) << "a greyed button called its handler";
+    // The side's own greying took the press, not only the shared part's check of Enabled.
+    EXPECT_EQ(button->pressesReported(), 1) << "the toolkit delivered a press to the greyed button";
 }
 
+// The side's own part of the rule, not only the shared part's check of Enabled: the native
+// button is greyed before the toolkit handles the press it queued, and the toolkit drops
+// that press, so that the side reports none.
 TEST_F(Buttons, APressQueuedBeforeTheButtonWasGreyedCallsNothing)
 {
     SKIP_WHERE_UNSEEN(side::Rule::QueuedPress);
@@ -224,15 +289,18 @@ TEST_F(Buttons, APressQueuedBeforeTheButtonWasGreyedCallsNothing)
     side::settle();
     side::queuePress(*button);
     button->SetEnabled(false);
+    EXPECT_FALSE(side::seen(*button).enabled) << "the native button was not greyed at once";
     side::settle();
     side::wait(50);
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(button->pressesReported(), 0) << "the toolkit delivered the press to the greyed button";
     button->SetEnabled(true);
     side::settle();
     side::queuePress(*button);
     side::settle();
     side::wait(50);
     EXPECT_EQ(clicks, 1) << "a queued press on an enabled button is handled";
+    EXPECT_EQ(button->pressesReported(), 1);
 }
 
 TEST_F(Buttons, AnErrorInTheHandlerGoesToTheErrorDisplayAndTheLoopGoesOn)
@@ -587,33 +655,36 @@ TEST(Form, IsCentredOnTheWorkAreaWhenFirstShown)
 
 // A button that counts its own end, so that a test sees the form free it.
 struct CountedButton : TButton {
-    CountedButton(TForm *owner, int &freed) : TButton(owner), freed(freed) { }
-    ~CountedButton() override { ++freed; }
-    int &freed;
+    CountedButton(TForm *owner, std::vector<int> &freed, int id) : TButton(owner), freed(freed), id(id) { }
+    ~CountedButton() override { freed.push_back(id); }
+    std::vector<int> &freed;
+    int id;
 };
 
-// A form frees its controls; a control freed earlier leaves the form first, so nothing is
-// freed twice (the sanitizer build would see it).
+// A form frees its controls, newest first, as an owner does; a control freed earlier leaves
+// the form first, so nothing is freed twice (the sanitizer build would see it).
 
-TEST(Form, FreesItsControlsAndAControlFreedEarlierLeavesIt)
+TEST(Form, FreesItsControlsNewestFirstAndAControlFreedEarlierLeavesIt)
 {
     auto form = std::make_unique<TForm>(plainForm());
-    int freed = 0;
-    auto *first = new CountedButton(form.get(), freed);
+    std::vector<int> freed;
+    auto *first = new CountedButton(form.get(), freed, 1);
     auto *image = new TImage(form.get());
-    auto *last = new CountedButton(form.get(), freed);
+    auto *last = new CountedButton(form.get(), freed, 2);
     EXPECT_EQ(first->Owner(), form.get());
     EXPECT_EQ(form->ComponentCount(), 3);
     delete image;
     delete first;
     ASSERT_EQ(form->ComponentCount(), 1);
     EXPECT_EQ(form->Components(0), last);
-    EXPECT_EQ(freed, 1) << "the button freed earlier";
+    EXPECT_EQ(freed, std::vector<int>{1}) << "the button freed earlier";
+    new CountedButton(form.get(), freed, 3);
+    new CountedButton(form.get(), freed, 4);
     form->Show();
     side::settle();
     form.reset();
     side::settle();
-    EXPECT_EQ(freed, 2) << "the form left its last control alive";
+    EXPECT_EQ(freed, (std::vector<int>{1, 4, 3, 2})) << "the form did not free its controls newest first";
 }
 
 // ---- The error display ----

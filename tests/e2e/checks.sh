@@ -15,10 +15,20 @@ check() { # check DESCRIPTION COMMAND...
   fi
 }
 
+# Whether a window was given to look at, with the reason when none was: given an empty id,
+# xwininfo and import wait for a click on the window to look at, which nobody gives, and a
+# check would hang until the test's time is up instead of failing.
+window_given() { # window_given ID
+  [ -n "$1" ] && return 0
+  echo "  no window to look at: it was not found (an empty window id)" >&2
+  return 1
+}
+
 # _MOTIF_WM_HINTS of window $1: flags, functions, decorations, ... With the functions flag (1)
 # set and MWM_FUNC_ALL (1) clear, minimise (8) and maximise (16) must be absent, close (32)
 # present.
 close_without_min_max() {
+  window_given "$1" || return 1
   local hints
   read -r -a hints <<<"$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
   (((hints[0] & 1) && !(hints[1] & 1) && !(hints[1] & 24) && (hints[1] & 32)))
@@ -28,6 +38,7 @@ close_without_min_max() {
 # where the free space is odd), its frame extents included; with no window manager there
 # are none, and the client area is what is centred.
 frame_centred() {
+  window_given "$1" || return 1
   local info x y w h e=(0 0 0 0) a=(0 0 0 0)
   # A manager notes the frame's extents as it frames the window, which on a busy machine may
   # come a moment after the window shows: up to two seconds are allowed for that.

@@ -40,22 +40,24 @@ read_layout() {
   source "$PRISM_LAYOUT_ENV"
 }
 
-# The DEMO window, as $win; the script ends if it does not come. $1 is a file whose text,
-# what the program said, explains why.
+# The DEMO window, as $win; the script ends if it does not come within $2 seconds (30). $1
+# is a file whose text, what the program said, explains why.
 await_demo_window() {
-  win=$(wait_for_window '^DEMO$')
+  win=$(wait_for_window '^DEMO$' "${2:-30}")
   [ -n "$win" ] && return 0
   echo "the DEMO window did not appear${1:+: $(cat "$1")}" >&2
   exit 1
 }
 
-# A window's size as xwininfo reports it, WIDTHxHEIGHT; nothing if there is no window.
+# A window's size as xwininfo reports it, WIDTHxHEIGHT; nothing if there is no window (the
+# reason on stderr).
 client_size() {
-  [ -n "$1" ] || return 0
+  window_given "$1" || return 0
   xwininfo -id "$1" | awk -F: '/ Width:/ {w = $2 + 0} / Height:/ {h = $2 + 0} END {print w "x" h}'
 }
-# The sizes of the icons a window carries, smallest first.
+# The sizes of the icons a window carries, smallest first; nothing if there is no window.
 icon_sizes() {
+  window_given "$1" || return 0
   xprop -len 100000000 -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 \n' |
     awk '{print $1}' | sort -n | xargs
 }

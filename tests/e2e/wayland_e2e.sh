@@ -34,7 +34,11 @@ export WAYLAND_DISPLAY=prism-e2e DISPLAY=$display
 
 output() { # the whole output as $work/$1.png
   rm -f "$work"/shots/*.png
-  (cd "$work/shots" && weston-screenshooter >/dev/null 2>&1)
+  # A compositor that stalls would keep the screenshot tool waiting for it.
+  if ! (cd "$work/shots" && timeout 20 weston-screenshooter >/dev/null 2>&1); then
+    echo "weston gave no screenshot within 20 s: $(tail -n 5 "$work/weston.log")" >&2
+    return 1
+  fi
   mv "$work"/shots/*.png "$work/$1.png"
 }
 

@@ -76,7 +76,8 @@ check "with one OK button" grep -qx 'buttons: 1' "$work/clash.txt"
 check "and the red stop icon" box_icon_is_red "$box" "$work/clash.txt"
 [ -n "$box" ] && xdotool windowfocus --sync "$box" key Return 2>/dev/null
 clash_win=$(wait_for_window '^DEMO$')
-check "then the window appears at its stored client size of $STORED_CLIENT_WIDTH x $STORED_CLIENT_HEIGHT" \
+check "then the window appears" [ -n "$clash_win" ]
+check "at its stored client size of $STORED_CLIENT_WIDTH x $STORED_CLIENT_HEIGHT" \
   [ "$(client_size "$clash_win")" = "${STORED_CLIENT_WIDTH}x$STORED_CLIENT_HEIGHT" ]
 check "centred on the work area with its frame" centred_on_work_area DEMO
 "$pixels" grab "$work/clash-window.png" "$STORED_BUTTON1_LEFT" "$STORED_BUTTON1_TOP" "$STORED_BUTTON1_WIDTH" \

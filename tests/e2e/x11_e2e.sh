@@ -34,7 +34,8 @@ if [ -n "${E2E_CLASH_CONFIG:-}" ]; then
   check "the clashing scheme shows the error box first" [ -n "$box" ]
   [ -n "$box" ] && xdotool windowactivate --sync "$box" key --clearmodifiers Return >/dev/null 2>&1
   clash_win=$(wait_for_window '^DEMO$')
-  check "then the window appears at its stored client size of $STORED_CLIENT_WIDTH x $STORED_CLIENT_HEIGHT" \
+  check "then the window appears" [ -n "$clash_win" ]
+  check "at its stored client size of $STORED_CLIENT_WIDTH x $STORED_CLIENT_HEIGHT" \
     [ "$(client_size "$clash_win")" = "${STORED_CLIENT_WIDTH}x$STORED_CLIENT_HEIGHT" ]
   check "and is centred on the screen with its frame" frame_centred "$clash_win"
   kill "$clash_pid" 2>/dev/null || true

@@ -113,7 +113,7 @@ if [ "$(id -u)" -eq 0 ]; then
   if dpkg -s prism-demo >/dev/null 2>&1; then
     echo "skip - prism-demo is already installed on this machine; not replacing it"
   else
-    check "the package installs" dpkg -i "$deb"
+    check "the package installs" dpkg -i "$deb" </dev/null # a question of dpkg fails, no one answers it
     installed_deb=yes
     check "the installed program passes the X server test" \
       "$here/../e2e/x11_e2e.sh" /usr/bin/prism-demo /usr/bin/prism-frames "$build/tests/e2e_pixels"

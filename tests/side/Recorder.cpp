@@ -59,11 +59,18 @@ void handleQueued()
     while (!queuedPresses.empty()) {
         const headless::Handle button = queuedPresses.front();
         queuedPresses.erase(queuedPresses.begin());
-        entry(widgets, button).pressed();
+        // Taken as it is now: a widget greyed since the press was queued takes it no more.
+        WidgetEntry &w = entry(widgets, button);
+        if (w.seen.enabled)
+            w.pressed();
     }
-    // A handler above may have destroyed a picture; painting destroys none.
-    for (auto &[handle, w] : widgets)
-        paint(w);
+    // A handler above may have destroyed a picture; painting destroys none. Only what is
+    // shown is painted: a picture in a hidden window keeps its request until it shows.
+    for (auto &[handle, w] : widgets) {
+        const auto window = windows.find(w.seen.window);
+        if (window != windows.end() && window->second.shown)
+            paint(w);
+    }
 }
 
 } // namespace
@@ -230,7 +237,7 @@ void advance(double milliseconds)
         const std::function<void()> tick = t.tick;
         tick();
     }
-    clock = until;
+    clock = std::max(clock, until); // a handler that kept the loop busy moved it on already
     handleQueued();
 }
 

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -106,14 +107,26 @@ double now()
     return double(clock().nsecsElapsed()) / 1e6;
 }
 
-void wait(double milliseconds)
-{
-    QTest::qWait(int(std::lround(milliseconds)));
-}
-
 bool waitFor(const std::function<bool()> &done, double milliseconds)
 {
-    return QTest::qWaitFor(done, int(std::lround(milliseconds)));
+    // The loop waits for its next event, as the program's own does: QTest's waits sleep up to
+    // 10 ms between looks at the queue, which would bring the ticks that much late. A timer
+    // at the end wakes it then.
+    QDeadlineTimer deadline(std::lround(milliseconds), Qt::PreciseTimer);
+    QTimer end;
+    end.setTimerType(Qt::PreciseTimer);
+    end.setSingleShot(true);
+    end.start(int(std::lround(milliseconds)));
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+void wait(double milliseconds)
+{
+    waitFor([] { return false; }, milliseconds);
 }
 
 void busy(double milliseconds)

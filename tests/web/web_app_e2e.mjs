@@ -126,7 +126,7 @@ async function open(path = 'index.html', before) {
 // Until `fn` in the page gives something, or `ms` have passed (then null).
 async function waitIn(page, fn, ms, ...args) {
   for (const until = Date.now() + ms; Date.now() < until; await sleep(100)) {
-    const value = await page.run(fn, ...args).catch(() => null);
+    const value = await (page.run ?? page.evaluate.bind(page))(fn, ...args).catch(() => null);
     if (value) return value;
   }
   return null;
