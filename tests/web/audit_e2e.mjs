@@ -3,7 +3,7 @@
 // view after Ansicht, standing after Stop, with the error box open, and after it is closed,
 // and where the program cannot start; then, in Chromium and Firefox, the window and the error
 // box again in a dark scheme and in forced colours (high contrast), and the box that a
-// clashing ButtonFace brings up in Chromium. WebDriver cannot set either in WebKit.
+// clashing ButtonFace brings up in Chromium; not in WebKit, whose WebDriver sets neither.
 // Each state that has a violation fails, naming each rule, its impact and where it is.
 // Usage: node audit_e2e.mjs SITE TEST_SITE MODULES [BROWSER]
 //   SITE: the built site; TEST_SITE: the test pages (step-message.html opens the error box);
