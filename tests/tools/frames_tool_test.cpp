@@ -91,7 +91,7 @@ TEST_F(PrismFrames, WritesTheWebIconsAtTheManifestsSizesAndAnOpaqueOneForHomeScr
     ASSERT_EQ(touch.size(), QSize(180, 180));
     EXPECT_FALSE(touch.hasAlphaChannel());
     std::vector<std::uint8_t> rgba = programIcon(180);
-    const QImage icon = QImage(rgba.data(), 180, 180, 180 * 4, QImage::Format_RGBA8888_Premultiplied)
+    const QImage icon = QImage(rgba.data(), 180, 180, qsizetype(180) * 4, QImage::Format_RGBA8888_Premultiplied)
                             .convertToFormat(QImage::Format_ARGB32);
     const QRgb background = qRgb(0xD4, 0xD0, 0xC8);
     int clear = 0;
