@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what drives a browser for the web page's tests and screenshots: puppeteer-core, and
 # selenium-webdriver for WebKit, exactly as tests/web/package-lock.json pins them, from the npm
-# registry. They drive Debian's own browsers and download none.
+# registry, with axe-core, which the audit runs in the page. They drive Debian's own browsers
+# and download none.
 # Usage: scripts/install-web-driver.sh DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
