@@ -110,6 +110,8 @@ holds tests/e2e/checks.sh '/Width/ {print' "$xwininfo" 141 -F: @
 holds tests/e2e/checks.sh '/Height/ {print' "$xwininfo" 146 -F: @
 holds tests/e2e/checks.sh '/Width/ {w =' "$root_info" '1024 768' -F: @
 holds tests/e2e/lib.sh '/ Width:/' "$xwininfo" 141x146 -F: @
+holds tests/e2e/x11_e2e.sh '/Absolute upper-left X/' "$xwininfo" 10 @
+holds tests/e2e/x11_e2e.sh '/Absolute upper-left Y/' "$xwininfo" 32 @
 holds tests/e2e/lib.sh '{print $1}' $'16 16\n48 48\n32 32' $'16\n48\n32' @
 # tests/win32: the cases that gtest lists, and the programs of the list.
 holds tests/win32/list-cases.sh 'suite = $1' $'Timer.\n  FirstTick\nCases/Param.\n  Case/0  # GetParam() = 1' \
@@ -120,7 +122,8 @@ holds tests/win32/run-suites.sh '{ print $1 }' $'a Timer.One\na Timer.Two\nb X.Y
 holds scripts/compare-releases.sh 'notrun' $'t1 passed\nt2 notrun\nt3 disabled\nt4 failed' \
   $'t1 ran\nt2 skipped\nt3 skipped\nt4 ran' @
 holds scripts/compare-releases.sh 'What differs' '' $'a\\.b\nc.*' @ "$fixtures/readme.md"
-holds scripts/compare-releases.sh '$2 != $3' $'x ran ran\ny ran skipped' 'y: ran on Debian 12, skipped on Debian 13' @
+holds scripts/compare-releases.sh '$2 != $3' $'x ran ran\ny ran skipped' 'y: ran in 12.xml, skipped in 13.xml' \
+  -v a=12.xml -v b=13.xml @
 holds scripts/check-debian.sh '{print $2}' "$mounts" $'/var/tmp/c++.1/proc\n/var/tmp/c++.1/dev/pts' -v t=/var/tmp/c++.1 @
 holds scripts/check-debian.sh 'found=1' "$mounts" '' -v t=/var/tmp/c++.1 @
 holds scripts/check-debian.sh 'found=1' "$mounts" '[exit 1]' -v t=/var/tmp/c++.2 @
