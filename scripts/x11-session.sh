@@ -127,10 +127,12 @@ X11_SESSION_PIDS=()
 # a window destroyed while it searches gives one (the window of a launch before, a message box
 # just closed), so it searches again until the time is up.
 wait_for_window() {
-  local pattern=$1 deadline=$((SECONDS + ${2:-30})) win=''
-  while [ -z "$win" ] && ((SECONDS < deadline)); do
-    win=$(timeout "$((deadline - SECONDS))" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null |
-      head -n 1 || true)
+  local pattern=$1 deadline=$((SECONDS + ${2:-30})) win='' left
+  while [ -z "$win" ]; do
+    # (timeout 0 would wait without end: the time left is checked before each search.)
+    left=$((deadline - SECONDS))
+    ((left > 0)) || break
+    win=$(timeout "$left" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
     [ -n "$win" ] || sleep 0.05
   done
   printf '%s\n' "$win"
