@@ -54,6 +54,24 @@ export async function serveSite(site, testSite, framesTool) {
   return { root, base, framesFor };
 }
 
+// Debian's headless Chromium through the DevTools protocol, or Firefox ESR through WebDriver
+// BiDi, with puppeteer-core: `language` sets the browser's language, as a user's settings do.
+// Chromium asks no service of Google's (the machine's network is closed), and runs without
+// its sandbox only where it must, as root, which it refuses otherwise.
+export function launchBrowser(puppeteer, browserName, language) {
+  if (browserName === 'firefox')
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+      extraPrefsFirefox: language ? { 'intl.accept_languages': language } : {},
+    });
+  return puppeteer.launch({
+    browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding',
+      ...(language ? [`--lang=${language}`, `--accept-lang=${language}`] : [])],
+  });
+}
+
 export const contentSecurityPolicy = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
   + "connect-src 'self'; manifest-src 'self'; worker-src 'self'; frame-ancestors 'none'";
 export const colourOf = (css) => css.match(/[0-9]+/g).slice(0, 3).map(Number);

@@ -13,7 +13,7 @@ import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { contentSecurityPolicy as policy } from './page_helpers.mjs';
+import { contentSecurityPolicy as policy, launchBrowser } from './page_helpers.mjs';
 import { webDriver } from './ready.mjs';
 import { watchedPage, webKit } from './webkit.mjs';
 
@@ -77,20 +77,7 @@ const base = `http://127.0.0.1:${port}/`;
 
 
 function launch(language) {
-  if (webkit)
-    return selenium.openBrowser('de_DE.UTF-8');
-  if (browserName === 'firefox')
-    return puppeteer.launch({
-      browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-      extraPrefsFirefox: language ? { 'intl.accept_languages': language } : {},
-    });
-  return puppeteer.launch({
-    browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
-    // The machine's closed network: Chromium asks no service of Google's.
-    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding',
-      ...(language ? [`--lang=${language}`, `--accept-lang=${language}`] : [])],
-  });
+  return webkit ? selenium.openBrowser('de_DE.UTF-8') : launchBrowser(puppeteer, browserName, language);
 }
 let browser = await launch();
 

@@ -9,7 +9,7 @@ import { webDriver } from './ready.mjs';
 import {
   windowLayout, boxOf, checks, sleep, serveSite, contentSecurityPolicy, colourOf, hex, instrument, watchPolicy,
   pngHelpers, pageHelpers, readLayout, readPictureName, tickTiming, tickTimingHolds, tickTimingSays, ticksAfterBusy,
-  timersWhileStanding, wholePixels,
+  timersWhileStanding, wholePixels, launchBrowser,
 } from './page_helpers.mjs';
 
 const [site, testSite, framesTool, modules, browserName = 'chromium'] = process.argv.slice(2);
@@ -18,22 +18,7 @@ const { client, storedClient, picture, button1, button2, stored_button1: storedB
 const { check, finish } = checks();
 const { base, framesFor } = await serveSite(site, testSite, framesTool);
 
-// Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi. `language`
-// sets the browser's language, as a user's settings do.
-function launch(language) {
-  if (browserName === 'firefox')
-    return puppeteer.launch({
-      browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-      extraPrefsFirefox: language ? { 'intl.accept_languages': language } : {},
-    });
-  return puppeteer.launch({
-    browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
-    // The machine's closed network: Chromium asks no service of Google's.
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding',
-      ...(language ? [`--lang=${language}`, `--accept-lang=${language}`] : [])],
-  });
-}
+const launch = (language) => launchBrowser(puppeteer, browserName, language);
 const chromium = browserName === 'chromium';
 let browser = await launch();
 
