@@ -23,8 +23,12 @@ if ! command -v mawk >/dev/null || ! command -v gawk >/dev/null; then
   exit 1
 fi
 # Each name must be the awk it says, not one awk under two names.
-mawk -W version 2>&1 | grep -q '^mawk ' || fail "mawk is not mawk: $(mawk -W version 2>&1 | head -n 1)"
-gawk --version | grep -q '^GNU Awk ' || fail "gawk is not GNU awk"
+# (Read whole first: grep -q, done at the first line, would end the awk's writing with a
+# broken pipe, which pipefail counts as the check failing.)
+mawk_says=$(mawk -W version 2>&1 || true)
+gawk_says=$(gawk --version 2>&1 || true)
+[[ $mawk_says == "mawk "* ]] || fail "mawk is not mawk: ${mawk_says%%$'\n'*}"
+[[ $gawk_says == "GNU Awk "* ]] || fail "gawk is not GNU awk: ${gawk_says%%$'\n'*}"
 
 # awk_programs FILE: every awk program of FILE, each ended by a NUL: the text between the
 # single quotes after "awk" and its options (which may go on over lines ending in "\").
