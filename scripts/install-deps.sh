@@ -36,7 +36,7 @@ packages=(
   wine wine64                               # the Windows program's tests
   emscripten nodejs npm ca-certificates     # the web page, its server and its tests' driver
   chromium firefox-esr                      # the web page's tests
-  webkit2gtk-driver libwebkit2gtk-4.1-0     # and WebKit's: its WebDriver and the MiniBrowser it drives
+  libwebkit2gtk-4.1-0                       # and WebKit's MiniBrowser (its WebDriver below)
   valgrind                                  # instructions per tick, counted by callgrind
   clang-format clang-tidy                   # the static checks
   desktop-file-utils dpkg-dev file lintian  # validating the desktop entry, building and checking the .deb
@@ -55,6 +55,18 @@ as_root() {
 real_package() {
   apt-cache show --no-all-versions "$1" 2>/dev/null | grep -qx "Package: $1"
 }
+
+# WebKit's WebDriver, which drives its MiniBrowser: webkitgtk-webdriver from Debian 14 on,
+# where webkit2gtk-driver is a name no package has. The lists are read first where a new
+# machine has none yet.
+if ! compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null; then
+  as_root apt-get update -qq
+fi
+if real_package webkitgtk-webdriver; then
+  packages+=(webkitgtk-webdriver)
+else
+  packages+=(webkit2gtk-driver)
+fi
 
 if [ "$arm64" = yes ]; then
   # The libraries for arm64 come from the same archive as the build machine's; dpkg must know

@@ -34,7 +34,7 @@ const localeVariables = ['LANG', 'LANGUAGE', 'LC_ALL', 'LC_CTYPE', 'LC_MESSAGES'
 // under the system setting `locale` (LANG's value, or null for none at all) and the variables
 // of `more`: MiniBrowser takes its environment from the driver. A driver's close() ends both.
 export async function webKit(modules, built) {
-  for (const [program, from] of [['/usr/bin/WebKitWebDriver', 'webkit2gtk-driver'], [miniBrowser, 'libwebkit2gtk-4.1-0'], ['/usr/bin/Xvfb', 'xvfb']])
+  for (const [program, from] of [['/usr/bin/WebKitWebDriver', 'webkit2gtk-driver, or webkitgtk-webdriver from Debian 14 on'], [miniBrowser, 'libwebkit2gtk-4.1-0'], ['/usr/bin/Xvfb', 'xvfb']])
     if (!existsSync(program)) {
       console.log(`WebKit cannot be driven here: ${program} is missing (Debian's ${from}; scripts/install-deps.sh installs it)`);
       process.exit(1);
