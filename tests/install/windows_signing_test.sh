@@ -86,7 +86,7 @@ verified() {
   local report
   report=$(osslsigncode verify -CAfile "$work/ca.pem" -TSA-CAfile "$work/ca.pem" -in "$1" 2>&1) || { echo "$report"; return 1; }
   grep -q '^Signature verification: ok' <<<"$report" && grep -q '^Timestamp Server Signature verification: ok' <<<"$report" &&
-    grep -q 'Subject: /CN=prism-demo test signer' <<<"$report" && grep -q 'Message digest algorithm *: SHA256' <<<"$report" ||
+    grep -qE 'Subject: /?CN=prism-demo test signer' <<<"$report" && grep -q 'Message digest algorithm *: SHA256' <<<"$report" ||
     { echo "$report"; return 1; }
 }
 check "prism-demo.exe is signed, with a time stamp, as osslsigncode verifies" verified "$signed/prism-demo.exe"
