@@ -1,7 +1,7 @@
 // The page's service worker: it keeps the site's files, so that after one visit the page
 // loads and runs without the network. The build writes the list of files below, each with
-// the SHA-256 of its content, and the build's version, a hash of that list; so every new
-// build is a new worker, which the browser finds at the next visit.
+// the SHA-256 of its content, and the build's version, a hash of that list and of this code;
+// so every new build is a new worker, which the browser finds at the next visit.
 //
 // Each build's files are kept in a cache of their own, filled whole or not at all, and each
 // file is checked against its hash as it arrives: a host caught half-way through an update
@@ -82,7 +82,8 @@ const openBuilds = async () => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    // The builds that open pages still run stay until those pages are gone.
+    // The builds that open pages still run stay, until the next build's worker finds their
+    // pages gone.
     const inUse = await openBuilds();
     for (const name of await caches.keys())
       if (name.startsWith(prefix) && name !== pagesName && !inUse.has(name))
@@ -116,7 +117,9 @@ const page = async (event) => {
 
 const file = async (event) => {
   const source = (await pinOf(event.clientId)) ?? cacheName;
-  return source === 'network' ? fetch(event.request) : fromCache(source, event.request);
+  // From the network past the browser's HTTP cache, as the page itself: a host that lets
+  // files be kept for a while would otherwise give a new page the last build's files.
+  return source === 'network' ? fetch(event.request, { cache: 'no-cache' }) : fromCache(source, event.request);
 };
 
 self.addEventListener('fetch', (event) => {

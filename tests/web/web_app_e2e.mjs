@@ -38,7 +38,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // of hosts, as scripts/serve-web.mjs does.
 const types = { '.html': 'text/html; charset=utf-8', '.css': 'text/css; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-const host = { folder: site, missing: new Set(), policy };
+const host = { folder: site, missing: new Set(), policy, caching: 'no-cache' };
 function answer(request, response) {
   const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
   // The site at the root and again in a folder of it, as a project page is; the test pages beside.
@@ -49,7 +49,7 @@ function answer(request, response) {
     response.writeHead(404).end();
     return;
   }
-  response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream', 'Cache-Control': 'no-cache',
+  response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream', 'Cache-Control': host.caching,
     'Content-Security-Policy': host.policy });
   response.end(readFileSync(join(folder, name)));
 }
@@ -301,7 +301,10 @@ if (chromium) {
 
 // --- Offline, and a new build. Each visit is a new page in the same browser, as a user's
 // next visit is. What a page runs is read three ways: the markers that the second build's
-// page, style and script carry, and each of the site's files as the page gets it now.
+// page, style and script carry, and each of the site's files as the page gets it now. The
+// host lets browsers keep every file for ten minutes, as many static hosts do (GitHub Pages
+// among them): a new build must still be taken whole.
+host.caching = 'max-age=600';
 await browser.close();
 browser = await launch();
 const site2 = join(work, 'site-2');
