@@ -28,13 +28,14 @@ public:
     {
         if (--m_ticks > 0)
             return;
-        // Only what this tick changed: the list starts empty for the next.
-        std::vector<Picture> changed;
-        changed.swap(m_changed);
-        for (Picture picture : changed) {
+        // Only what this tick changed: the list starts empty for the next. Both lists keep
+        // their room from tick to tick, so that a tick allocates nothing here.
+        m_painting.swap(m_changed);
+        for (Picture picture : m_painting) {
             cancelFrame(picture); // asked for before the tick: painted now instead
             m_browser.paint(picture);
         }
+        m_painting.clear();
     }
 
     // The picture changed and asks to be painted.
@@ -86,5 +87,6 @@ private:
     Browser m_browser;
     int m_ticks = 0;
     std::vector<Picture> m_changed; // what the tick being delivered changed
+    std::vector<Picture> m_painting; // what the tick that ended changed, while it is painted
     std::map<Picture, long> m_frames; // the animation frames asked for
 };
