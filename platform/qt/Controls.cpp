@@ -50,10 +50,10 @@ protected:
         // Opaque, the widget paints every pixel of itself: the form's colour where it reaches
         // beyond the bitmap.
         const Uncovered rest = beyondPicture(width(), height(), shown.width, shown.height);
+        const QColor formColour(toQRgb(ColorToRGB(static_cast<const TForm *>(m_image.Owner())->Color())));
         for (const Rect &r : {rest.right, rest.below}) {
             if (r.left < r.right && r.top < r.bottom)
-                painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
-                                 QColor(toQRgb(ColorToRGB(static_cast<const TForm *>(m_image.Owner())->Color()))));
+                painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), formColour);
         }
         if (!shown.pixels)
             return;

@@ -8,6 +8,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/Screen.h"
 
 // The interfaces' identifiers through __uuidof: oleacc's import library offers IID_IAccessible
 // only as the DLL's data export, which a plain reference reaches as a jump thunk instead.
@@ -321,14 +322,13 @@ void paintImage(HWND window, TImage &image)
     const int w = shown.pixels ? scaled(shown.width, dpi) : 0;
     const int h = shown.pixels ? scaled(shown.height, dpi) : 0;
     if (form && (client.right > w || client.bottom > h)) {
-        // The strips that beyondPicture (Screen.h) gives, in device pixels, written out: the same
-        // pixels through it, but another program file, and the Windows program of this version
-        // keeps the bytes that its SHA256SUMS publish.
+        // The strips that the picture leaves, in device pixels.
         HBRUSH brush = CreateSolidBrush(formColour(*form));
-        const RECT right{w, 0, client.right, client.bottom};
-        const RECT below{0, h, w, client.bottom};
-        FillRect(dc, &right, brush);
-        FillRect(dc, &below, brush);
+        const Uncovered rest = beyondPicture(client.right, client.bottom, w, h);
+        for (const Rect &r : {rest.right, rest.below}) {
+            const RECT strip{r.left, r.top, r.right, r.bottom};
+            FillRect(dc, &strip, brush);
+        }
         DeleteObject(brush);
     }
     if (shown.pixels) {
