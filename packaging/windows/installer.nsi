@@ -21,7 +21,7 @@ SetCompressor /SOLID lzma
 SetDateSave off
 !ifdef SIGN
   ; The uninstaller as the installer will write it, signed before the installer takes it in.
-  !uninstfinalize '"${SIGN}" "%1" "DEMO: Deinstallation"'
+  !uninstfinalize '"${SIGN}" "%1" "DEMO: Deinstallation"' = 0
 !endif
 
 !define MUI_ICON "${ICON}"

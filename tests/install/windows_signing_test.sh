@@ -23,7 +23,7 @@ source "$here/lib.sh"
 source "$root/scripts/wine-prefix.sh"
 cleanup() {
   [ -z "$tsa_pid" ] || kill "$tsa_pid" 2>/dev/null || true
-  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+  [ -z "${WINEPREFIX:-}" ] || stop_wine
   rm -rf "$work"
 }
 trap cleanup EXIT
