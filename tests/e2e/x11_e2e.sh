@@ -65,13 +65,15 @@ frames_on_window_colour
 # where its own pointer is, which follows xdotool's moves only once the window under it has
 # taken a click: until then a click lands where KWin's pointer was. So first a click on the
 # picture, which does nothing with it, until KWin's pointer is seen there (the pointer that
-# Xwayland reports after a click is KWin's).
+# Xwayland reports after a click is KWin's), for up to 3 s: on a busy machine KWin's pointer
+# reaches Xwayland a while after the click.
 pointer_on_picture() {
   local x y
   x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
   y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq 15); do
     xdotool mousemove --window "$win" "$PICTURE_X" "$PICTURE_Y" click 1
+    sleep 0.2
     [ "$(xdotool getmouselocation --shell | grep -E '^[XY]=' | tr '\n' ' ')" = "X=$((x + PICTURE_X)) Y=$((y + PICTURE_Y)) " ] &&
       return 0
   done
