@@ -12,7 +12,7 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
-import { checks, serveSite } from './page_helpers.mjs';
+import { checks, launchBrowser, serveSite } from './page_helpers.mjs';
 import { webDriver } from './ready.mjs';
 import { webKit, watchedPage, watchTrouble } from './webkit.mjs';
 
@@ -77,14 +77,7 @@ async function browserOf(prefs = {}) {
     };
   }
   // Chromium through the DevTools protocol, Firefox ESR through WebDriver BiDi.
-  const browser = browserName === 'firefox'
-    ? await driver.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, extraPrefsFirefox: prefs })
-    : await driver.launch({
-      browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
-      // The machine's closed network: Chromium asks no service of Google's.
-      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-        '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
-    });
+  const browser = await launchBrowser(driver, browserName, undefined, prefs);
   return {
     async open(path, { features, before } = {}) {
       const page = await browser.newPage();

@@ -55,14 +55,15 @@ export async function serveSite(site, testSite, framesTool) {
 }
 
 // Debian's headless Chromium through the DevTools protocol, or Firefox ESR through WebDriver
-// BiDi, with puppeteer-core: `language` sets the browser's language, as a user's settings do.
+// BiDi, with puppeteer-core: `language` sets the browser's language, as a user's settings do,
+// and `firefoxPrefs` more of Firefox's settings, which its automation cannot change once it runs.
 // Chromium asks no service of Google's (the machine's network is closed), and runs without
 // its sandbox only where it must, as root, which it refuses otherwise.
-export function launchBrowser(puppeteer, browserName, language) {
+export function launchBrowser(puppeteer, browserName, language, firefoxPrefs = {}) {
   if (browserName === 'firefox')
     return puppeteer.launch({
       browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-      extraPrefsFirefox: language ? { 'intl.accept_languages': language } : {},
+      extraPrefsFirefox: { ...(language ? { 'intl.accept_languages': language } : {}), ...firefoxPrefs },
     });
   return puppeteer.launch({
     browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,

@@ -13,6 +13,7 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync,
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { launchBrowser } from './page_helpers.mjs';
 import { webDriver } from './ready.mjs';
 import { webKit, watchedPage, watchTrouble } from './webkit.mjs';
 
@@ -46,12 +47,7 @@ process.on('exit', () => {
 });
 const base = await new Promise((done) => server.stdout.once('data', (d) => done(String(d).trim())));
 
-const browser = webkit ? await engine.openBrowser() : await engine.launch({
-  browser: 'chrome', executablePath: '/usr/bin/chromium', headless: true,
-  // The machine's closed network: Chromium asks no service of Google's.
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--disable-renderer-backgrounding'],
-});
+const browser = webkit ? await engine.openBrowser() : await launchBrowser(engine, 'chromium');
 
 // Runs one program's page: each report line of it to `report`, each other line of its
 // console printed; ends when the program says it has, or fails (`trouble` says why).
