@@ -49,7 +49,7 @@ script_value() { sed -n "s/^$2='\\(.*\\)'\$/\\1/p" "$root/$1"; }
 
 # The programs, by file; a case marks the ones it runs.
 declare -A programs covered
-files=$(cd "$root" && for place in tests scripts bench .ci test.sh run.sh; do
+files=$(cd "$root" && for place in tests scripts bench debian .ci test.sh run.sh; do
   [ ! -e "$place" ] || grep -rlw awk "$place" || true
 done | grep -v '^tests/scripts/' | sort)
 for file in $files; do
@@ -182,6 +182,9 @@ holds bench/measure-common.sh '{s += $1}' $'3000000000 1 2\n2000000000 3 4' 5000
 holds bench/measure-common.sh 'function at(q)' $'1\n2\n3\n4\n5' 'median 3.000, quartiles 2.000 - 4.000' @
 holds bench/measure-common.sh 'printf format' $'1\n2\n3\n4' '2 ms, largest 4 ms, of 4' -v format='%s ms, largest %s ms, of %s' @
 holds test.sh '"  " $0' $'a\nb' $'  a\n  b' @
+# debian/tests: the first run of other colours than the window's, in ImageMagick's txt: format.
+holds debian/tests/window 'c != bg' $'# ImageMagick pixel enumeration: 1,6,255,srgb\n0,0: (240,240,240)  #F0F0F0  srgb(240,240,240)\n0,1: (240,240,240)  #f0f0f0  srgb(240,240,240)\n0,2: (0,0,0)  #000000  black\n0,3: (173,173,173)  #ADADAD  srgb(173,173,173)\n0,4: (240,240,240)  #F0F0F0  srgb(240,240,240)\n0,5: (0,0,0)  #000000  black' \
+  '2 4' -v bg='#F0F0F0' @
 
 for key in "${!programs[@]}"; do
   [ -n "${covered[$key]:-}" ] || fail "${key%/*}: no case runs the awk program: ${programs[$key]}"
