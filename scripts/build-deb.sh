@@ -16,7 +16,9 @@
 # `dpkg-buildpackage -a arm64 -Pcross` does (the build dependencies for arm64 come with
 # `scripts/install-deps.sh --arm64`).
 # --source: the source package alone, and its .changes, as an upload of the source carries it.
-# Usage: scripts/build-deb.sh [--arch ARCH | --source] [OUT]   (default build-deb/, or build-deb-ARCH/)
+# Usage: scripts/build-deb.sh [--arch ARCH | --source] [OUT]
+#   (default build-deb/, build-deb-ARCH/ or build-deb-source/: the source upload alone leaves
+#   a binary build's packages where they are)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cross=()
@@ -30,6 +32,7 @@ if [ "${1:-}" = --arch ]; then
   shift 2
 elif [ "${1:-}" = --source ]; then
   cross=(-S)
+  default_out=$root/build-deb-source
   shift
 fi
 out=$(mkdir -p "${1:-$default_out}" && cd "${1:-$default_out}" && pwd)

@@ -6,7 +6,7 @@
 # (--suite-only is handed to ./test.sh: the build and the suite, without clang-tidy and the
 # sanitizers' pass.) What each test did there is copied out to
 # $PRISM_CHECK_RESULTS/ctest-results.xml, and those of the build for 64-bit ARM to
-# ctest-results-arm64.xml (default build-debian-12/ or build-debian-13/), for
+# ctest-results-arm64.xml (default build-debian-NUMBER/, build-debian-13/ say), for
 # scripts/compare-releases.sh.
 #
 # The bare debootstrap tree is cached in $PRISM_CHROOT_CACHE (default
@@ -128,7 +128,7 @@ mkdir -p "$tree/root/prism-demo"
 tar -C "$root_dir" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$tree/root/prism-demo" -xf -
 
 in_chroot() {
-  chroot "$tree" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+  chroot "$tree" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 PRISM_DEBIAN_MIRROR="$mirror" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c "cd /root/prism-demo && $1"
 }

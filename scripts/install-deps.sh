@@ -82,8 +82,8 @@ if [ "$arm64" = yes ]; then
   )
   # qemu-user-static: the user-mode emulator, built static, which runs arm64 programs without
   # binfmt_misc (named qemu-user from Debian 13 on, where that package is static itself). In
-  # Debian 14 qemu-user only provides the old name: apt installs qemu-user for it, but a
-  # package of that name is never installed, so only a package of its own counts.
+  # Debian 14 the old name is only provided, by qemu-user-binfmt: apt installs that for it,
+  # but a package of that name is never installed, so only a package of its own counts.
   if real_package qemu-user-static; then
     arm64_packages+=(qemu-user-static)
   else
